@@ -12,7 +12,7 @@
 #include "shell/program_values.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
-#include "shell/start_mode.h"
+#include "settings/start_mode.h"
 
 namespace {
 

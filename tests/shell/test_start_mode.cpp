@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "shell/start_mode.h"
+#include "settings/start_mode.h"
 
 class StartModeTest : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "shell/start_mode.h"
+#include "settings/start_mode.h"
 
 namespace {
 
