@@ -214,7 +214,7 @@ QString RegistryFile() { return ConfigFolder() + QStringLiteral("/dunmora/regist
 QString AutostartFile() { return ConfigFolder() + QStringLiteral("/autostart/dunmora.desktop"); }
 
 QString LogonRunCommand() {
-  return u'"' + AppFile(QStringLiteral("dunmora")) + QStringLiteral("\" kvzt");
+  return u'"' + ProgramPath(QStringLiteral("dunmora")) + QStringLiteral("\" kvzt");
 }
 
 std::optional<QString> RegRead(QStringView key) {

@@ -1,17 +1,20 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing need.
 # Calls apt-get only when a package is missing; that needs root (or sudo).
-# Usage: scripts/install-deps.sh [run|test]   (default: run)
+# Usage: scripts/install-deps.sh [run|test|package]   (default: run)
 set -eu
 
 build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
 qt6-multimedia-dev qt6-webengine-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils"
-test="xvfb xauth dbus nginx-light curl openssl libx11-dev"
+test="xvfb xauth dbus nginx-light curl openssl libx11-dev desktop-file-utils appstream"
+# What scripts/build-deb.sh needs beside the build packages.
+package="debhelper dpkg-dev fakeroot lintian"
 
 wanted="$build $run"
 [ "${1:-run}" = test ] && wanted="$wanted $test"
+[ "${1:-run}" = package ] && wanted="$wanted $package"
 
 missing=""
 for p in $wanted; do

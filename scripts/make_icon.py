@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes data/icon.ico: a download arrow on a film frame, at 16, 24, 32, 48, 64 and 256 pixels.
+"""Writes data/icon.ico: a download arrow on a film frame, at 16, 24, 32, 48, 64 and 256 pixels,
+and the same picture as PNG files of the desktop's icon theme sizes in data/icons/.
 
 Shapes are signed distance functions in a unit square, so every size is drawn with
 anti-aliased edges from the same description. Sizes up to 64 are stored as 32-bit BMP
@@ -13,6 +14,7 @@ import zlib
 from pathlib import Path
 
 SIZES = (16, 24, 32, 48, 64, 256)
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 FILM = (0x26, 0x2B, 0x38)
 SPROCKET = (0xE6, 0xEA, 0xF0)
@@ -126,9 +128,13 @@ def main():
         directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data),
                                  offset)
         offset += len(data)
-    out = Path(__file__).resolve().parent.parent / "data" / "icon.ico"
-    out.write_bytes(struct.pack("<HHH", 0, 1, len(images)) + directory
-                    + b"".join(data for _, data in images))
+    data_dir = Path(__file__).resolve().parent.parent / "data"
+    (data_dir / "icon.ico").write_bytes(struct.pack("<HHH", 0, 1, len(images)) + directory
+                                        + b"".join(data for _, data in images))
+    for size in THEME_SIZES:
+        out = data_dir / "icons" / f"{size}x{size}" / "dunmora.png"
+        out.parent.mkdir(parents=True, exist_ok=True)
+        out.write_bytes(png(render(size)))
 
 
 if __name__ == "__main__":

@@ -90,6 +90,12 @@ QString X11Windows::Title(Id window) const {
       Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)));
 }
 
+qint64 X11Windows::Pid(Id window) const {
+  const QByteArray pid = Property(Dpy(display_), window, "_NET_WM_PID", XA_CARDINAL);
+  return pid.size() >= qsizetype(sizeof(long)) ? *reinterpret_cast<const long*>(pid.constData())
+                                               : 0;
+}
+
 void X11Windows::Close(Id window) const {
   Display* display = Dpy(display_);
   XEvent event{};

@@ -26,6 +26,8 @@ class X11Windows {
   bool IsSplash(Id window) const;
   bool IsDialog(Id window) const;
   QString Title(Id window) const;
+  // The process that owns the window (_NET_WM_PID), or 0.
+  qint64 Pid(Id window) const;
 
   // What a window manager sends when the user clicks the close box.
   void Close(Id window) const;
