@@ -1,19 +1,24 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing need.
 # Calls apt-get only when a package is missing; that needs root (or sudo).
-# Usage: scripts/install-deps.sh [run|test|package]   (default: run)
+# Usage: scripts/install-deps.sh [run|test|bench|package]   (default: run)
 set -eu
 
+# libx11-dev: the test support library, built with everything else, finds X11.
 build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-qt6-multimedia-dev qt6-webengine-dev"
+qt6-multimedia-dev qt6-webengine-dev libx11-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
-gstreamer1.0-libav xdg-utils"
-test="xvfb xauth dbus nginx-light curl openssl libx11-dev desktop-file-utils appstream"
+gstreamer1.0-libav xdg-utils qt6-translations-l10n"
+# dbus: dbus-run-session gives the player's tests a private session bus.
+test="xvfb xauth dbus openssl desktop-file-utils appstream"
+# What the benchmarks in bench/ compare against and measure with (bench/README.md).
+bench="nginx-light curl time python3"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"
 
 wanted="$build $run"
 [ "${1:-run}" = test ] && wanted="$wanted $test"
+[ "${1:-run}" = bench ] && wanted="$wanted $test $bench"
 [ "${1:-run}" = package ] && wanted="$wanted $package"
 
 missing=""

@@ -1,7 +1,10 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts dunmora from build/AppFolder.
+# Installs what is missing, builds the programs, and starts dunmora from build/AppFolder.
+# Needs a desktop session (an X or Wayland display).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only the programs and their data; the tests build with scripts/test.sh.
+cmake --build "$top/build" -j"$(nproc)" --target dunmora flaviora dunhook app_folder_data
 exec "$top/build/AppFolder/dunmora" "$@"
