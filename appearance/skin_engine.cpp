@@ -73,6 +73,7 @@ void SkinnedForm::mousePressEvent(QMouseEvent* event) {
 
 void SkinnedForm::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(rect(), picture_);
 }
 
