@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include "appearance/appearance.h"
 #include "common/desktop_services.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
@@ -115,6 +116,7 @@ ConverterWindow::ConverterWindow(ConverterWindowServices services, QWidget* pare
   setWindowTitle(u"Convertidor de Videos"_s);
   BuildControls();
   ApplyWindowTexts(this);
+  if (services_.appearance != nullptr) services_.appearance->ApplySkinAtLoad(this);
 
   connect(&session_, &ConverterSession::Changed, this, &ConverterWindow::Refresh);
   connect(&session_, &ConverterSession::BarChanged, this, &ConverterWindow::ShowBar);

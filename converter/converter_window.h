@@ -11,6 +11,7 @@
 #include "converter/converter_session.h"
 #include "converter/presets.h"
 
+class Appearance;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -32,6 +33,8 @@ struct ConverterWindowServices {
   std::function<void()> end_program;
   // A close that does not end the program brings the main window back.
   std::function<void()> show_main_window;
+  // The program's skins; the window wears the chosen one from its load.
+  Appearance* appearance = nullptr;
 };
 
 // The converter window, Form12: it shows a ConverterSession and forwards the user's acts to it.

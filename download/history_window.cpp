@@ -5,11 +5,14 @@
 #include <QLocale>
 #include <QMenu>
 
+#include "appearance/appearance.h"
 #include "download/saved_files.h"
 
-HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent)
+HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent,
+                             Appearance* appearance)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint),
       put_address_(std::move(put_address)),
+      appearance_(appearance),
       list1_(new QListWidget(this)),
       list2_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Form11"));
@@ -43,6 +46,7 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
 }
 
 void HistoryWindow::Load() {
+  if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
   list1_->clear();
   list2_->clear();
   const QLocale locale;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class Appearance;
 class QListWidget;
 
 // Form11: the download history, page addresses in List1 and their start times in List2, row
@@ -13,8 +14,8 @@ class HistoryWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit HistoryWindow(std::function<void(const QString&)> put_address,
-                         QWidget* parent = nullptr);
+  explicit HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent = nullptr,
+                         Appearance* appearance = nullptr);
 
   // Reads historial.dat into the lists; what it holds when the window loads.
   void Load();
@@ -23,6 +24,7 @@ class HistoryWindow : public QWidget {
 
  private:
   std::function<void(const QString&)> put_address_;
+  Appearance* appearance_;
   QListWidget* list1_;
   QListWidget* list2_;
 };

@@ -128,9 +128,15 @@ constexpr TextPlace kConverter[] = {
 };
 
 constexpr TextPlace kOptions[] = {
-    {kMenuopciones, {}, kWindowTitle}, {kIniciawindows, u"Check1", kCaption},
-    {kLenguajes, u"Frame1", kCaption}, {kAceptar, u"Command1", kCaption},
+    {kMenuopciones, {}, kWindowTitle},
+    {kIniciawindows, u"Check1", kCaption},
+    {kLenguajes, u"Frame1", kCaption},
+    {kAceptar, u"Command1", kCaption},
     {kOculmin, u"Check3", kCaption},
+    {{u"skinlab", u"Skin:"}, u"SkinLabel1", kCaption},
+    {{u"opcespanol", u"Español"}, u"Option1", kCaption},
+    {{u"opcingles", u"English"}, u"Option2", kCaption},
+    {{u"opcfrances", u"French"}, u"Option3", kCaption},
 };
 
 constexpr TextPlace kQueue[] = {
@@ -165,8 +171,13 @@ constexpr KeyText kRuntime[] = {
     {u"sino", u"Se borrarán todos los favoritos"},
     {kMenuvideo.key, u"Convertidor de Videos"},
     {u"errormensexit", u"El video se está convertiendo"},
+    {u"fondopulpo", u"Pulpo"},
+    {u"fondoclasico", u"Clásico"},
+    {u"fondoimagenes", u"Mis imagenes"},
+    {u"selecfile", u"Select File"},
+    {u"filtroimagenes", u"Imagenes"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kErrormensexit) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kFiltroimagenes) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -52,6 +52,11 @@ enum class RuntimeTextKey {
   kSino,           // confirmation before all favourites are cleared
   kMenuvideo,      // converter window caption when opened from the menu
   kErrormensexit,  // closing the converter during a conversion
+  kFondopulpo,     // the options window's background entries
+  kFondoclasico,
+  kFondoimagenes,
+  kSelecfile,       // title of the options window's picture dialog
+  kFiltroimagenes,  // the description in that dialog's filter
 };
 
 // Indexed by RuntimeTextKey.

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "appearance/appearance.h"
 #include "common/user_prompts.h"
 #include "i18n/apply_texts.h"
 
@@ -15,11 +16,13 @@ constexpr int kAddressRole = Qt::UserRole;
 
 FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
                                      std::function<void(const QString&)> download, QWidget* parent,
-                                     std::function<void(const QString&)> add_to_queue)
+                                     std::function<void(const QString&)> add_to_queue,
+                                     Appearance* appearance)
     : QWidget(parent, Qt::Window),
       prompts_(prompts),
       download_(std::move(download)),
       add_to_queue_(std::move(add_to_queue)),
+      appearance_(appearance),
       list1_(new QListWidget(this)),
       list2_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Form4"));
@@ -50,6 +53,15 @@ void FoundVideosWindow::AddVideo(const QString& title, int index, const QString&
 
 void FoundVideosWindow::ShowWithCaption(const QString& caption) {
   ApplyWindowTexts(this);
+  if (appearance_ != nullptr && appearance_->SkinChosen()) {
+    // Under a skin the window is narrower (4100 twips) around a 3995-twip list.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    setWindowTitle(windowTitle());
+    layout()->setContentsMargins(3, 3, 3, 3);
+    list1_->setFixedWidth(266);
+    resize(273, height());
+    appearance_->ApplySkinToWindow(this);
+  }
   show();
   setWindowTitle(caption);
   raise();

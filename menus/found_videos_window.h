@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class Appearance;
 class QListWidget;
 class UserPrompts;
 
@@ -18,7 +19,8 @@ class FoundVideosWindow : public QWidget {
   // queue (none while the queue is not available).
   FoundVideosWindow(UserPrompts* prompts, std::function<void(const QString&)> download,
                     QWidget* parent = nullptr,
-                    std::function<void(const QString&)> add_to_queue = {});
+                    std::function<void(const QString&)> add_to_queue = {},
+                    Appearance* appearance = nullptr);
 
   void Clear();
   void AddVideo(const QString& title, int index, const QString& watch_address);
@@ -30,6 +32,7 @@ class FoundVideosWindow : public QWidget {
   UserPrompts* prompts_;
   std::function<void(const QString&)> download_;
   std::function<void(const QString&)> add_to_queue_;
+  Appearance* appearance_;
   QListWidget* list1_;
   QListWidget* list2_;
 };

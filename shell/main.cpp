@@ -4,15 +4,17 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 
+#include "appearance/appearance.h"
 #include "common/desktop_services.h"
 #include "common/is_online.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "settings/settings_store.h"
+#include "settings/start_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_values.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
-#include "settings/start_mode.h"
 
 namespace {
 
@@ -21,6 +23,21 @@ int NotAvailable(const QString& what) {
   QMessageBox::information(nullptr, QStringLiteral("Kelvaro Youtube"),
                            what + QStringLiteral(" todavía no está disponible."));
   return 0;
+}
+
+// The windows read the old program-wide settings while the skins follow the settings store:
+// the store starts from them and every change of it is copied back.
+void ShareSettings(SettingsStore& store) {
+  store.SetBackgroundChoice(BackgroundChoice());
+  store.SetHideWhenMinimised(HideWhenMinimised());
+  store.SetSkinName(SkinName());
+  store.SetLanguageValue(LanguageValue());
+  QObject::connect(&store, &SettingsStore::Changed, [&store] {
+    SetBackgroundChoice(store.BackgroundChoice());
+    SetHideWhenMinimised(store.HideWhenMinimised());
+    SetSkinName(store.SkinName());
+    SetLanguageValue(store.LanguageValue());
+  });
 }
 
 }  // namespace
@@ -32,8 +49,15 @@ int main(int argc, char** argv) {
   // The main window may sit in the tray with no window shown; the program ends at its unload.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Skins are style sheets over Fusion, whatever style the desktop asks for.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+
   SetStartupMode(CommandLineText(QCoreApplication::arguments().mid(1)));
   LoadSettings();
+  SettingsStore settings;
+  ShareSettings(settings);
+  Appearance appearance(settings, [] { return StartupMode() == u"kvzt"; });
+  if (SkinName() != u"Normal") appearance.ApplySkinByName(SkinName());
 
   switch (ChooseStartMode(StartupMode())) {
     case StartMode::kConverter: {
@@ -42,8 +66,8 @@ int main(int argc, char** argv) {
       QtUserPrompts prompts;
       DesktopSoundPlayer sounds;
       // This run has no main window to go back to: every close of the converter ends it.
-      ConverterWindow converter(
-          {&prompts, &sounds, ExitOnTaskClose, QCoreApplication::quit, QCoreApplication::quit});
+      ConverterWindow converter({&prompts, &sounds, ExitOnTaskClose, QCoreApplication::quit,
+                                 QCoreApplication::quit, &appearance});
       prompts = QtUserPrompts(&converter);
       converter.Session().OpenOnFile(start.file_path);
       converter.show();
@@ -64,7 +88,7 @@ int main(int argc, char** argv) {
     main_window = std::make_unique<MainWindow>(
         MainWindowServices{&prompts, IsOnline, QSystemTrayIcon::isSystemTrayAvailable,
                            [&sounds](const QString& wav) { sounds.Play(wav); },
-                           [](const QString& file) { OpenWithDefaultApp(file); }});
+                           [](const QString& file) { OpenWithDefaultApp(file); }, &appearance});
     prompts = QtUserPrompts(main_window.get());
     main_window->Load();
     main_window->ShowAtStart();

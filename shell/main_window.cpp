@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "appearance/main_window_skin.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "i18n/apply_texts.h"
@@ -84,6 +85,10 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setFixedSize(kWindowSize);
   BuildControls();
+  if (services_.appearance != nullptr) {
+    skin_ = new MainWindowSkin(*services_.appearance, this);
+    connect(skin_, &MainWindowSkin::MainMenuRequested, this, &MainWindow::MainMenuRequested);
+  }
 
   tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setObjectName(QStringLiteral("TrayIcon"));
@@ -101,6 +106,10 @@ void MainWindow::ConnectSession() {
     setWindowTitle(caption.isEmpty() ? IdleCaption() : caption);
   });
   connect(&session_, &DownloadSession::DisplayChanged, this, &MainWindow::ShowDisplay);
+  if (skin_ != nullptr) {
+    connect(&session_, &DownloadSession::DisplayChanged, skin_,
+            [this](DownloadDisplay display) { skin_->TextChanged(displays_[int(display)]); });
+  }
   connect(text1_, &QLineEdit::textChanged, &session_, &DownloadSession::SetPageAddress);
   connect(&session_, &DownloadSession::PageAddressChanged, text1_, [this](const QString& address) {
     if (text1_->text() != address) text1_->setText(address);
@@ -115,7 +124,7 @@ void MainWindow::ConnectSession() {
         session_.SetPageAddress(address);
         session_.RequestDownload();
       },
-      this);
+      this, {}, services_.appearance);
   connect(&session_, &DownloadSession::FoundVideosCleared, found_videos_,
           &FoundVideosWindow::Clear);
   connect(&session_, &DownloadSession::FoundVideoAdded, found_videos_,
@@ -201,6 +210,10 @@ void MainWindow::Load() {
   ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
   aplicarskin();
   if (StartupMode() != u"kvzt") CheckConnection();
+}
+
+void MainWindow::aplicarskin() {
+  if (skin_ != nullptr) skin_->aplicarskin();
 }
 
 void MainWindow::ShowAtStart() {

@@ -11,7 +11,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Appearance;
 class FoundVideosWindow;
+class MainWindowSkin;
 class QSystemTrayIcon;
 class UserPrompts;
 
@@ -22,6 +24,8 @@ struct MainWindowServices {
   std::function<bool()> tray_available;
   std::function<void(const QString& wav_file)> play_sound;
   std::function<void(const QString& file)> open_file;
+  // The program's skins; none in tests that do not dress the window.
+  Appearance* appearance = nullptr;
 };
 
 // The downloader window, Form1: the hub that owns the download state. Its controls carry their
@@ -46,8 +50,8 @@ class MainWindow : public QWidget {
   DownloadSession& Session() { return session_; }
   QSystemTrayIcon* TrayIcon() const { return tray_; }
 
-  // The skin and background step; no skin exists yet, so there is nothing to apply.
-  void aplicarskin() {}
+  // The skin and background step: the octopus, the user's picture or the chosen skin.
+  void aplicarskin();
 
  Q_SIGNALS:
   // A right-button press on the background or the release of the right button on the tray
@@ -79,6 +83,7 @@ class MainWindow : public QWidget {
   QLineEdit* text1_ = nullptr;
   QPushButton* command1_ = nullptr;
   FoundVideosWindow* found_videos_ = nullptr;
+  MainWindowSkin* skin_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;

@@ -1,0 +1,236 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "appearance/appearance.h"
+#include "appearance/main_window_skin.h"
+#include "appearance/options_window.h"
+#include "appearance/skin_files.h"
+#include "common/paths.h"
+#include "common/registry.h"
+#include "settings/settings_store.h"
+#include "shell/main_window.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
+
+class OptionsWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TestHome home_;
+  QTemporaryDir app_;
+  ScriptedPrompts prompts_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<Appearance> appearance_;
+  std::unique_ptr<MainWindow> main_;
+  QStringList dialogs_;     // the filter and title of every picture dialog opened
+  QString chosen_picture_;  // what the scripted dialog answers
+
+  OptionsWindow* Open() {
+    auto* window = new OptionsWindow(*appearance_, [this](QWidget*, const QString& filter,
+                                                          const QString& title, const QString&) {
+      dialogs_ << filter << title;
+      return chosen_picture_;
+    });
+    window->Load();
+    return window;
+  }
+  QString Picture() const { return WritableFile(QStringLiteral("imagen.jpg")); }
+  QByteArray PictureBytes() const {
+    QFile file(Picture());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QString WritePicture(const char* name, QColor colour) {
+    QImage image(16, 10, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = app_.filePath(QString::fromLatin1(name));
+    image.save(path);
+    return path;
+  }
+  template <typename T>
+  static T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    // A private AppFolder with the shipped skins, so imagen.jpg is written there.
+    const QString shipped = qEnvironmentVariable("DUNMORA_APP_FOLDER");
+    QDir().mkpath(app_.filePath(QStringLiteral("skin")));
+    for (const QString& file : QDir(shipped + QStringLiteral("/skin")).entryList(QDir::Files))
+      QFile::copy(shipped + QStringLiteral("/skin/") + file,
+                  app_.filePath(QStringLiteral("skin/") + file));
+    SetAppFolder(app_.path());
+  }
+  void init() {
+    settings_ = std::make_unique<SettingsStore>();
+    settings_->SetSkinName(QStringLiteral("Normal"));
+    settings_->SetBackgroundChoice(QStringLiteral("clasico"));
+    appearance_ = std::make_unique<Appearance>(*settings_, [] { return false; });
+    main_ = std::make_unique<MainWindow>(MainWindowServices{
+        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    main_->Load();
+    dialogs_.clear();
+    chosen_picture_ = QStringLiteral("?");
+    RegDelete(kLogonRunValue);
+    RegDelete(kLanguageValueKey);
+    QFile::remove(Picture());
+  }
+  void cleanup() { main_.reset(); }
+
+  void LoadsItsTextsAndChoices() {
+    RegWrite(kLanguageValueKey, QStringLiteral("frances"));
+    settings_->SetHideWhenMinimised(QStringLiteral("1"));
+    settings_->SetSkinName(QStringLiteral("Azul"));
+    settings_->SetBackgroundChoice(QStringLiteral("pulpo"));
+    OptionsWindow* window = Open();
+    QCOMPARE(window->objectName(), QStringLiteral("Form13"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Opciones"));
+    QCOMPARE(Child<QCheckBox>(window, "Check1")->text(), QStringLiteral("Iniciar con Windows"));
+    QCOMPARE(Child<QCheckBox>(window, "Check3")->text(),
+             QStringLiteral("Ocultar al estar minimizado"));
+    QCOMPARE(Child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Idioma:"));
+    QCOMPARE(Child<QPushButton>(window, "Command1")->text(), QStringLiteral("Aceptar"));
+    QCOMPARE(Child<QLabel>(window, "SkinLabel1")->text(), QStringLiteral("Skin:"));
+    QVERIFY(Child<QRadioButton>(window, "Option3")->isChecked());
+    QCOMPARE(settings_->LanguageValue(), QStringLiteral("frances"));
+    QVERIFY(Child<QCheckBox>(window, "Check3")->isChecked());
+    auto* combo1 = Child<QComboBox>(window, "Combo1");
+    QCOMPARE(combo1->count(), 40);
+    QCOMPARE(combo1->itemText(0), QStringLiteral("Normal"));
+    QCOMPARE(combo1->currentText(), QStringLiteral("Azul"));
+    QCOMPARE(Child<QComboBox>(window, "Combo2")->currentText(), QStringLiteral("Pulpo"));
+    // The skin chosen is loaded again and dresses this window.
+    QCOMPARE(window->styleSheet(), ReadSkinFile(SkinFileFor(QStringLiteral("Azul")))->style_sheet);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    delete window;
+  }
+
+  // Showing the current background does not act on it.
+  void LoadMarkersKeepTheBackgroundAsItIs_data() {
+    QTest::addColumn<QString>("background");
+    QTest::newRow("Mis imagenes") << "misimagenes";
+    QTest::newRow("Clásico") << "clasico";
+  }
+  void LoadMarkersKeepTheBackgroundAsItIs() {
+    QFETCH(QString, background);
+    settings_->SetSkinName(QStringLiteral("Copper"));
+    settings_->SetBackgroundChoice(background);
+    OptionsWindow* window = Open();
+    QVERIFY(dialogs_.isEmpty());
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Copper"));
+    QCOMPARE(settings_->BackgroundChoice(), background);
+    QCOMPARE(Child<QComboBox>(window, "Combo2")->currentIndex(), background == u"clasico" ? 1 : 2);
+    delete window;
+  }
+
+  void LogonEntryIsTickedOnlyForTheQuotedLine() {
+    const QString command = LogonRunCommand();
+    QVERIFY(command.startsWith(u'"') && command.endsWith(QStringLiteral("\" kvzt")));
+    // The program's path without its quotes is not what the box would write.
+    QVERIFY(RegWrite(kLogonRunValue, AppFile(QStringLiteral("dunmora")) + QStringLiteral(" kvzt")));
+    OptionsWindow* window = Open();
+    auto* check1 = Child<QCheckBox>(window, "Check1");
+    QVERIFY(!check1->isChecked());
+    check1->click();
+    QCOMPARE(RegRead(kLogonRunValue), command);
+    delete window;
+
+    window = Open();
+    QVERIFY(Child<QCheckBox>(window, "Check1")->isChecked());
+    Child<QCheckBox>(window, "Check1")->click();
+    QCOMPARE(RegRead(kLogonRunValue), std::nullopt);
+    delete window;
+  }
+
+  void HideSettingFollowsItsBox() {
+    OptionsWindow* window = Open();
+    Child<QCheckBox>(window, "Check3")->click();
+    QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("1"));
+    Child<QCheckBox>(window, "Check3")->click();
+    QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("0"));
+    delete window;
+  }
+
+  void LanguageIsWrittenByAceptarOnly() {
+    OptionsWindow* window = Open();
+    Child<QRadioButton>(window, "Option2")->click();
+    window->close();  // the close box
+    QCOMPARE(RegRead(kLanguageValueKey), std::nullopt);
+
+    window = Open();
+    QPointer<OptionsWindow> alive(window);
+    QVERIFY(Child<QRadioButton>(window, "Option1")->isChecked());
+    Child<QRadioButton>(window, "Option2")->click();
+    Child<QPushButton>(window, "Command1")->click();
+    QCOMPARE(RegRead(kLanguageValueKey), QStringLiteral("ingles"));
+    QTRY_VERIFY(alive.isNull());  // closed and deleted
+  }
+
+  void ChoosingASkinDressesEveryOpenWindow() {
+    OptionsWindow* window = Open();
+    QWidget upload;
+    upload.setObjectName(QStringLiteral("Form3"));
+    Child<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("Mac"));
+    const QString mac = ReadSkinFile(SkinFileFor(QStringLiteral("Mac")))->style_sheet;
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Mac"));
+    QCOMPARE(window->styleSheet(), mac);
+    QCOMPARE(upload.styleSheet(), mac);
+    QCOMPARE(main_->styleSheet(), mac);
+    QVERIFY(!Child<QLabel>(main_.get(), "SkinLabel1")->isHidden());
+    QVERIFY(!(window->windowFlags() & Qt::Tool) || (window->windowFlags() & Qt::Dialog));
+
+    // "Clásico" takes the skin off; the list still shows the old name.
+    Child<QComboBox>(window, "Combo2")->setCurrentIndex(0);
+    Child<QComboBox>(window, "Combo2")->setCurrentIndex(1);
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
+    QCOMPARE(settings_->BackgroundChoice(), QStringLiteral("clasico"));
+    QVERIFY(main_->styleSheet().isEmpty());
+    QVERIFY(upload.styleSheet().isEmpty());
+    QVERIFY(Child<QLabel>(main_.get(), "SkinLabel1")->isHidden());
+    QCOMPARE(Child<QComboBox>(window, "Combo1")->currentText(), QStringLiteral("Mac"));
+    delete window;
+  }
+
+  void MisImagenesReplacesThePictureOnlyWithAPicture() {
+    const QString old_picture = WritePicture("old.jpg", Qt::red);
+    QVERIFY(QFile::copy(old_picture, Picture()));
+    const QByteArray old_bytes = PictureBytes();
+    QFile text(app_.filePath(QStringLiteral("notes.jpg")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    auto* image1 = Child<QLabel>(main_.get(), "Image1");
+    const QImage before = image1->pixmap().toImage();
+
+    for (const QString& answer : {QStringLiteral("?"), text.fileName()}) {
+      settings_->SetBackgroundChoice(QStringLiteral("clasico"));
+      chosen_picture_ = answer;
+      OptionsWindow* window = Open();
+      Child<QComboBox>(window, "Combo2")->setCurrentIndex(2);
+      QCOMPARE(settings_->BackgroundChoice(), QStringLiteral("misimagenes"));
+      QCOMPARE(PictureBytes(), old_bytes);
+      QCOMPARE(image1->pixmap().toImage(), before);
+      delete window;
+    }
+    QCOMPARE(dialogs_.mid(0, 2),
+             QStringList({QStringLiteral("Imagenes |*.jpg;*.jpeg;*.gif;*.bmp;*.dib"),
+                          QStringLiteral("Select File")}));
+
+    settings_->SetBackgroundChoice(QStringLiteral("clasico"));
+    chosen_picture_ = WritePicture("blue.bmp", Qt::blue);
+    OptionsWindow* window = Open();
+    Child<QComboBox>(window, "Combo2")->setCurrentIndex(2);
+    QCOMPARE(QImage(Picture()).size(), QSize(16, 10));
+    QCOMPARE(QColor(image1->pixmap().toImage().pixel(3, 3)), QColor(Qt::blue));
+    delete window;
+  }
+};
+
+QTEST_MAIN(OptionsWindowTest)
+#include "test_options_window.moc"

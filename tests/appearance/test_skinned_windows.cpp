@@ -1,0 +1,232 @@
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "appearance/appearance.h"
+#include "appearance/main_window_skin.h"
+#include "appearance/skin_engine.h"
+#include "appearance/skin_files.h"
+#include "common/desktop_services.h"
+#include "common/paths.h"
+#include "converter/converter_window.h"
+#include "download/history_window.h"
+#include "settings/settings_store.h"
+#include "shell/main_window.h"
+#include "shell/program_values.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+class SilentSounds : public SoundPlayer {
+ public:
+  void Play(const QString&) override {}
+};
+
+QByteArray Fingerprint(QWidget& window) {
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()),
+                                  QCryptographicHash::Sha1);
+}
+
+}  // namespace
+
+class SkinnedWindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TestHome home_;
+  ScriptedPrompts prompts_;
+  SilentSounds sounds_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<Appearance> appearance_;
+  bool logon_ = false;
+
+  // The start: the settings, then the skin, as the program's entry does it.
+  void Start(const QString& skin, const QString& background) {
+    settings_ = std::make_unique<SettingsStore>();
+    settings_->SetSkinName(skin);
+    settings_->SetBackgroundChoice(background);
+    appearance_ = std::make_unique<Appearance>(*settings_, [this] { return logon_; });
+    if (skin != u"Normal") appearance_->ApplySkinByName(skin);
+  }
+  std::unique_ptr<MainWindow> MainWindowLoaded() {
+    auto window = std::make_unique<MainWindow>(MainWindowServices{
+        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    window->Load();
+    return window;
+  }
+  std::unique_ptr<ConverterWindow> Converter() {
+    return std::make_unique<ConverterWindow>(ConverterWindowServices{
+        &prompts_, &sounds_, [] { return QString(); }, [] {}, [] {}, appearance_.get()});
+  }
+  static QString SheetOf(const QString& name) {
+    return ReadSkinFile(SkinFileFor(name))->style_sheet;
+  }
+  template <typename T>
+  static T* Child(QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromUtf8(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { SetAppFolder(qEnvironmentVariable("DUNMORA_APP_FOLDER")); }
+  void init() {
+    logon_ = false;
+    SetStartupMode(QString());
+  }
+
+  void OctopusOnTheMainWindowChosenSkinOnTheOthers() {
+    Start(QStringLiteral("Winaqua"), QStringLiteral("pulpo"));
+    auto main = MainWindowLoaded();
+    SkinnedForm* form = appearance_->Skin1().GetSkinnedForm(main.get());
+    QVERIFY(form != nullptr);
+    QVERIFY(main->styleSheet().contains(u"octopus"));
+    QVERIFY(!main->styleSheet().contains(u"Winaqua"));
+    // The places move the address box, both buttons and the caption of the address box.
+    for (auto [control, place] :
+         {std::pair{"Text1", "TextBox"}, {"Command3", "buscavideos"}, {"Command1", "descargar"}}) {
+      QCOMPARE(Child<QWidget>(*main, control)->geometry(),
+               form->FindObject(QString::fromUtf8(place))->rect);
+    }
+    QCOMPARE(Child<QWidget>(*main, "Label1")->pos(),
+             form->FindObject(QStringLiteral("webpagina"))->rect.topLeft());
+    QCOMPARE(form->Text(QStringLiteral("tamaño")), QStringLiteral("Tamaño:"));
+    QCOMPARE(form->Text(QStringLiteral("descargando")), QStringLiteral("Descargando:"));
+    QCOMPARE(form->Text(QStringLiteral("TextField")), QStringLiteral("0 %"));
+    for (const char* label : {"SkinLabel1", "SkinLabel2", "SkinLabel8"})
+      QVERIFY(Child<QLabel>(*main, label)->isHidden());
+
+    auto converter = Converter();
+    QCOMPARE(converter->styleSheet(), SheetOf(QStringLiteral("Winaqua")));
+    HistoryWindow history([](const QString&) {}, nullptr, appearance_.get());
+    history.Load();
+    QCOMPARE(history.styleSheet(), SheetOf(QStringLiteral("Winaqua")));
+  }
+
+  void NormalWithTheClassicWindowSkinsNothing() {
+    Start(QStringLiteral("Normal"), QStringLiteral("clasico"));
+    auto main = MainWindowLoaded();
+    QVERIFY(main->styleSheet().isEmpty());
+    QVERIFY(appearance_->Skin1().GetSkinnedForm(main.get()) == nullptr);
+    for (const char* label :
+         {"SkinLabel1", "SkinLabel2", "SkinLabel3", "SkinLabel4", "SkinLabel7", "SkinLabel8"}) {
+      QVERIFY2(Child<QLabel>(*main, label)->isHidden(), label);
+      QCOMPARE(Child<QLabel>(*main, label)->geometry(),
+               Child<QLabel>(*main, label + 4)->geometry());
+    }
+    QVERIFY(Converter()->styleSheet().isEmpty());
+    HistoryWindow history([](const QString&) {}, nullptr, appearance_.get());
+    history.Load();
+    QVERIFY(history.styleSheet().isEmpty());
+  }
+
+  // Under the classic window the chosen skin dresses the main window and its skin labels show
+  // the plain labels' texts; a name outside the list draws nothing but still shows them.
+  void ClassicWindowWearsTheSkin_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("a skin") << "Copper"
+                            << "clasico";
+    QTest::newRow("no choice yet") << "Copper"
+                                   << "";
+    QTest::newRow("unknown name") << "copper"
+                                  << "clasico";
+    QTest::newRow("empty name") << ""
+                                << "";
+  }
+  void ClassicWindowWearsTheSkin() {
+    QFETCH(QString, skin);
+    QFETCH(QString, background);
+    Start(skin, background);
+    auto main = MainWindowLoaded();
+    const bool known = SkinNames().contains(skin);
+    QCOMPARE(main->styleSheet(), known ? SheetOf(skin) : QString());
+    for (const char* label : {"SkinLabel1", "SkinLabel2", "SkinLabel7"}) {
+      QVERIFY(!Child<QLabel>(*main, label)->isHidden());
+      QCOMPARE(Child<QLabel>(*main, label)->text(), Child<QLabel>(*main, label + 4)->text());
+    }
+  }
+
+  void DisplayChangesReachTheOctopusOnlyWhileItIsOn_data() {
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<bool>("octopus");
+    QTest::newRow("octopus") << "pulpo" << true;
+    QTest::newRow("classic") << "clasico" << false;
+  }
+  void DisplayChangesReachTheOctopusOnlyWhileItIsOn() {
+    QFETCH(QString, background);
+    QFETCH(bool, octopus);
+    Start(QStringLiteral("Winaqua"), background);
+    auto main = MainWindowLoaded();
+    MainWindowSkin* skin = main->findChild<MainWindowSkin*>();
+    QVERIFY(skin != nullptr);
+    auto* text4 = Child<QLineEdit>(*main, "Text4");
+    text4->setText(QStringLiteral("42 %"));
+    skin->TextChanged(text4);
+    auto* label8 = Child<QLabel>(*main, "Label8");
+    label8->setText(QStringLiteral("My\tclip\n"));
+    skin->TextChanged(label8);
+    QCOMPARE(label8->text(), QStringLiteral("My clip"));
+    QCOMPARE(Child<QLabel>(*main, "SkinLabel8")->text(), QStringLiteral("My clip"));
+    SkinnedForm* form = appearance_->Skin1().GetSkinnedForm(main.get());
+    QCOMPARE(form != nullptr, octopus);
+    if (octopus) {
+      QCOMPARE(form->Text(QStringLiteral("TextField")), QStringLiteral("42 %"));
+      QCOMPARE(form->Text(QStringLiteral("nombrevideo")), QStringLiteral("My clip"));
+    }
+  }
+
+  void RightButtonOnTheOctopusAsksForTheMainMenu() {
+    Start(QStringLiteral("Normal"), QStringLiteral("pulpo"));
+    auto main = MainWindowLoaded();
+    SkinnedForm* form = appearance_->Skin1().GetSkinnedForm(main.get());
+    QVERIFY(form != nullptr);
+    QSignalSpy menu(main.get(), &MainWindow::MainMenuRequested);
+    QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(60, 60));
+    QCOMPARE(menu.count(), 0);
+    QTest::mouseClick(form, Qt::RightButton, {}, QPoint(60, 60));
+    QCOMPARE(menu.count(), 1);
+  }
+
+  void LogonStartSkinsTheMainWindowAtItsFirstRestore() {
+    logon_ = true;
+    SetStartupMode(QStringLiteral("kvzt"));
+    Start(QStringLiteral("Copper"), QStringLiteral("clasico"));
+    auto main = std::make_unique<MainWindow>(MainWindowServices{
+        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    // Skipped at the load of a log-on start; the tray's first restore runs it.
+    QVERIFY(main->styleSheet().isEmpty());
+    logon_ = false;
+    main->aplicarskin();
+    QCOMPARE(main->styleSheet(), SheetOf(QStringLiteral("Copper")));
+  }
+
+  void EverySkinLooksDifferent() {
+    Start(QStringLiteral("Normal"), QStringLiteral("clasico"));
+    auto main = MainWindowLoaded();
+    main->show();
+    QSet<QByteArray> seen{Fingerprint(*main)};
+    auto converter = Converter();
+    converter->show();
+    QSet<QByteArray> seen_converter{Fingerprint(*converter)};
+    for (const QString& name : SkinNames().mid(1)) {
+      appearance_->ApplySkinByName(name);
+      settings_->SetSkinName(name);
+      appearance_->ApplySkinToWindow(converter.get());
+      QVERIFY2(!seen.contains(Fingerprint(*main)), qPrintable(name));
+      seen.insert(Fingerprint(*main));
+      QVERIFY2(!seen_converter.contains(Fingerprint(*converter)), qPrintable(name));
+      seen_converter.insert(Fingerprint(*converter));
+    }
+    // Back to plain: the same picture as before any skin.
+    appearance_->ApplySkinByName(QStringLiteral("Normal"));
+    QVERIFY(converter->styleSheet().isEmpty());
+    QVERIFY(Child<QLabel>(*main, "SkinLabel1")->isHidden());
+  }
+};
+
+QTEST_MAIN(SkinnedWindowsTest)
+#include "test_skinned_windows.moc"
