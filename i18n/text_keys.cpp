@@ -165,8 +165,15 @@ constexpr KeyText kRuntime[] = {
     {u"sino", u"Se borrarán todos los favoritos"},
     {kMenuvideo.key, u"Convertidor de Videos"},
     {u"errormensexit", u"El video se está convertiendo"},
+    {u"agregar", u"Agregar"},
+    {u"pausar", u"Pausar"},
+    {u"reiniciar", u"Reiniciar"},
+    {u"descargado", u"Video descargado"},
+    {u"errorcola", u"Error"},
+    {u"direcciones", u"Direcciones"},
+    {u"estados", u"Estados"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kErrormensexit) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kEstados) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -52,6 +52,13 @@ enum class RuntimeTextKey {
   kSino,           // confirmation before all favourites are cleared
   kMenuvideo,      // converter window caption when opened from the menu
   kErrormensexit,  // closing the converter during a conversion
+  kAgregar,        // the queue window's "Agregar" button
+  kPausar,         // the queue window's pause button while the queue runs
+  kReiniciar,      // the same button while the queue is paused
+  kDescargado,     // the queue status of an entry whose file was saved
+  kErrorcola,      // the queue status of an entry whose download failed
+  kDirecciones,    // the queue's address list, for screen readers
+  kEstados,        // the queue's status list, for screen readers
 };
 
 // Indexed by RuntimeTextKey.

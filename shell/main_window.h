@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class FoundVideosWindow;
+class QueueWindow;
 class QSystemTrayIcon;
 class UserPrompts;
 
@@ -45,6 +46,8 @@ class MainWindow : public QWidget {
 
   DownloadSession& Session() { return session_; }
   QSystemTrayIcon* TrayIcon() const { return tray_; }
+  // Form14, the download queue; QueueWindow::Open() is "Abrir Lista de espera".
+  QueueWindow* Queue() const { return queue_; }
 
   // The skin and background step; no skin exists yet, so there is nothing to apply.
   void aplicarskin() {}
@@ -79,6 +82,7 @@ class MainWindow : public QWidget {
   QLineEdit* text1_ = nullptr;
   QPushButton* command1_ = nullptr;
   FoundVideosWindow* found_videos_ = nullptr;
+  QueueWindow* queue_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;
