@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "common/paths.h"
@@ -80,6 +81,16 @@ void QueueWindow::BuildControls() {
       Q_EMIT QueueMenuRequested(list->viewport()->mapToGlobal(at));
     });
     connect(list, &QListWidget::currentRowChanged, queue_, &DownloadQueue::Select);
+  }
+
+  // Side by side, entry i beside its status: the two scroll as one, also while a list's
+  // range is still being laid out.
+  for (auto [from, to] : {std::pair{list1_, list2_}, std::pair{list2_, list1_}}) {
+    QScrollBar* source = from->verticalScrollBar();
+    QScrollBar* target = to->verticalScrollBar();
+    connect(source, &QScrollBar::valueChanged, target, &QScrollBar::setValue);
+    connect(target, &QScrollBar::rangeChanged, source,
+            [source, target] { target->setValue(source->value()); });
   }
 
   command1_ = new QPushButton(this);

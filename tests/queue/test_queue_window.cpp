@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -162,6 +163,15 @@ class QueueWindowTest : public QObject {
     QVERIFY(!command2->isVisible());
     QVERIFY(command1->isEnabled());
     qApp->removeEventFilter(&enters);
+
+    // Each status stays beside its address however far the lists are scrolled.
+    for (int i = 0; i < 200; ++i) window.AddFromOutside(u"http://many/"_s + QString::number(i));
+    list1->doItemsLayout();
+    list2->doItemsLayout();
+    list1->verticalScrollBar()->setValue(40);
+    QCOMPARE(list2->verticalScrollBar()->value(), 40);
+    list2->verticalScrollBar()->setValue(7);
+    QCOMPARE(list1->verticalScrollBar()->value(), 7);
   }
 
   // Three addresses through the real main window: the middle page is missing.
