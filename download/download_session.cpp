@@ -148,6 +148,7 @@ void DownloadSession::OnPageState(int state) {
   if (state == TransferControl::kError) {
     ShowError(inet2_.ResponseInfo());
     EndPass();
+    ReportPassEnd(PassOutcome::kFailed);
   }
 }
 
@@ -232,6 +233,13 @@ void DownloadSession::NothingFound() {
     services_.prompts->Message(QStringLiteral("No se encontró ningun video en esta pagina"));
   }
   EndPass();
+  ReportPassEnd(PassOutcome::kNothingFound);
+}
+
+void DownloadSession::ReportPassEnd(PassOutcome outcome) {
+  if (reported_pass_ == pass_id_) return;
+  reported_pass_ = pass_id_;
+  Q_EMIT PassEnded(outcome);
 }
 
 void DownloadSession::ShowError(const QString& text) {
@@ -266,6 +274,7 @@ void DownloadSession::OnVideoInfoState(int state) {
   ShowError(inet4_.ResponseInfo());
   // The chain stops here; the window must not stay busy behind it.
   EndPass();
+  ReportPassEnd(PassOutcome::kFailed);
 }
 
 void DownloadSession::OnVideoInfoEnded() {
@@ -282,6 +291,7 @@ void DownloadSession::OnVideoInfoEnded() {
     return;
   }
   EndPass();
+  ReportPassEnd(PassOutcome::kNothingFound);
   Q_EMIT FoundVideosReady(QStringLiteral("Se encontraron ") +
                           QString::number(found_video_ids_.size()) + QStringLiteral(" videos"));
 }
@@ -310,17 +320,20 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
                                          const QString& error) {
   timer1_.stop();
   EndPass();
-  if (outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_) return;
+  if (outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_) {
+    return ReportPassEnd(PassOutcome::kCancelled);
+  }
   if (outcome == FileTransfer::Outcome::kFailed) {
     ShowError(error);
-    return;
+    return ReportPassEnd(PassOutcome::kFailed);
   }
   if (services_.play_sound) services_.play_sound(AppFile(QStringLiteral("sonidos/desc.wav")));
-  if (services_.prompts == nullptr) return;
+  if (services_.prompts == nullptr) return ReportPassEnd(PassOutcome::kFailed);
   const SaveOutcome saved =
       SaveDownloadedFile(TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_,
                          channel, *services_.prompts);
   if (!saved.saved && !saved.error.isEmpty()) ShowError(saved.error);
+  ReportPassEnd(saved.saved ? PassOutcome::kSaved : PassOutcome::kFailed);
 }
 
 void DownloadSession::CancelPass() {
@@ -336,4 +349,5 @@ void DownloadSession::CancelPass() {
   // "Video cancelado".
   if (second_transfer_.Running()) second_transfer_.Cancel();
   EndPass();
+  ReportPassEnd(PassOutcome::kCancelled);
 }

@@ -11,6 +11,7 @@
 
 #include "download/displays.h"
 #include "download/file_transfer.h"
+#include "download/pass_outcome.h"
 #include "download/transfer_control.h"
 
 class UserPrompts;
@@ -94,6 +95,8 @@ class DownloadSession : public QObject {
   void FoundVideosCleared();
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosReady(const QString& caption);
+  // Once per pass, after its end (and after the save of its file).
+  void PassEnded(PassOutcome outcome);
 
  private:
   void SetDisplay(DownloadDisplay display, const QString& text);
@@ -110,6 +113,7 @@ class DownloadSession : public QObject {
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
   void NothingFound();
   void ShowError(const QString& text);
+  void ReportPassEnd(PassOutcome outcome);
   QString TempFile() const;
 
   Services services_;
@@ -136,5 +140,6 @@ class DownloadSession : public QObject {
   QString displays_[5];
   bool pass_running_ = false;
   bool transfer_cancelled_ = false;
-  quint64 pass_id_ = 0;  // counts passes, so a fetch that outlived its pass changes nothing
+  quint64 pass_id_ = 0;        // counts passes, so a fetch that outlived its pass changes nothing
+  quint64 reported_pass_ = 0;  // the last pass PassEnded was sent for
 };

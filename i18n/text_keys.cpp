@@ -176,8 +176,15 @@ constexpr KeyText kRuntime[] = {
     {u"fondoimagenes", u"Mis imagenes"},
     {u"selecfile", u"Select File"},
     {u"filtroimagenes", u"Imagenes"},
+    {u"agregar", u"Agregar"},
+    {u"pausar", u"Pausar"},
+    {u"reiniciar", u"Reiniciar"},
+    {u"descargado", u"Video descargado"},
+    {u"errorcola", u"Error"},
+    {u"direcciones", u"Direcciones"},
+    {u"estados", u"Estados"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kFiltroimagenes) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kEstados) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -57,6 +57,13 @@ enum class RuntimeTextKey {
   kFondoimagenes,
   kSelecfile,       // title of the options window's picture dialog
   kFiltroimagenes,  // the description in that dialog's filter
+  kAgregar,        // the queue window's "Agregar" button
+  kPausar,         // the queue window's pause button while the queue runs
+  kReiniciar,      // the same button while the queue is paused
+  kDescargado,     // the queue status of an entry whose file was saved
+  kErrorcola,      // the queue status of an entry whose download failed
+  kDirecciones,    // the queue's address list, for screen readers
+  kEstados,        // the queue's status list, for screen readers
 };
 
 // Indexed by RuntimeTextKey.

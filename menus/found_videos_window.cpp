@@ -7,6 +7,7 @@
 #include "appearance/appearance.h"
 #include "common/user_prompts.h"
 #include "i18n/apply_texts.h"
+#include "queue/queue_window.h"
 
 namespace {
 
@@ -15,13 +16,12 @@ constexpr int kAddressRole = Qt::UserRole;
 }  // namespace
 
 FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
-                                     std::function<void(const QString&)> download, QWidget* parent,
-                                     std::function<void(const QString&)> add_to_queue,
-                                     Appearance* appearance)
+                                     std::function<void(const QString&)> download,
+                                     QueueWindow* queue, QWidget* parent, Appearance* appearance)
     : QWidget(parent, Qt::Window),
       prompts_(prompts),
       download_(std::move(download)),
-      add_to_queue_(std::move(add_to_queue)),
+      queue_(queue),
       appearance_(appearance),
       list1_(new QListWidget(this)),
       list2_(new QListWidget(this)) {
@@ -73,15 +73,14 @@ void FoundVideosWindow::Accept() {
     const QListWidgetItem* item = list1_->item(i);
     if (item->checkState() == Qt::Checked) ticked << item->data(kAddressRole).toString();
   }
-  if (add_to_queue_) {
-    for (const QString& address : ticked) add_to_queue_(address);
-  }
+  // Every ticked video is queued; a single one is also fetched at once and stays waiting.
+  for (const QString& address : ticked) queue_->AddThroughEntryBox(address);
   close();
   if (ticked.size() == 1) {
     download_(ticked.front());
   } else if (ticked.isEmpty()) {
     if (prompts_ != nullptr) prompts_->Message(QStringLiteral("No seleccionó ningun video"));
-  } else if (!add_to_queue_ && prompts_ != nullptr) {
-    prompts_->Message(QStringLiteral("La lista de espera todavía no está disponible."));
+  } else {
+    queue_->Open();
   }
 }

@@ -7,6 +7,7 @@
 
 class Appearance;
 class QListWidget;
+class QueueWindow;
 class UserPrompts;
 
 // Form4: the videos a page search found, with a tick box each; "Aceptar" fetches the ticked
@@ -15,11 +16,9 @@ class FoundVideosWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `download` starts a pass for one watch address; `add_to_queue` puts one on the download
-  // queue (none while the queue is not available).
+  // `download` starts a pass for one watch address; the ticked ones go onto `queue`.
   FoundVideosWindow(UserPrompts* prompts, std::function<void(const QString&)> download,
-                    QWidget* parent = nullptr,
-                    std::function<void(const QString&)> add_to_queue = {},
+                    QueueWindow* queue, QWidget* parent = nullptr,
                     Appearance* appearance = nullptr);
 
   void Clear();
@@ -31,7 +30,7 @@ class FoundVideosWindow : public QWidget {
  private:
   UserPrompts* prompts_;
   std::function<void(const QString&)> download_;
-  std::function<void(const QString&)> add_to_queue_;
+  QueueWindow* queue_;
   Appearance* appearance_;
   QListWidget* list1_;
   QListWidget* list2_;

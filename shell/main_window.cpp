@@ -18,6 +18,8 @@
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "menus/found_videos_window.h"
+#include "queue/main_window_adapter.h"
+#include "queue/queue_window.h"
 #include "shell/program_values.h"
 #include "shell/settings_store.h"
 
@@ -118,13 +120,15 @@ void MainWindow::ConnectSession() {
   connect(&session_, &DownloadSession::VideoAddressChanged, text3, &QLineEdit::setText);
   connect(command1_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
+  queue_ = new QueueWindow(*new MainWindowAdapter(text1_, command1_, session_, this),
+                           services_.open_file, this);
   found_videos_ = new FoundVideosWindow(
       services_.prompts,
       [this](const QString& address) {
         session_.SetPageAddress(address);
         session_.RequestDownload();
       },
-      this, {}, services_.appearance);
+      queue_, this, services_.appearance);
   connect(&session_, &DownloadSession::FoundVideosCleared, found_videos_,
           &FoundVideosWindow::Clear);
   connect(&session_, &DownloadSession::FoundVideoAdded, found_videos_,

@@ -14,6 +14,7 @@ class QPushButton;
 class Appearance;
 class FoundVideosWindow;
 class MainWindowSkin;
+class QueueWindow;
 class QSystemTrayIcon;
 class UserPrompts;
 
@@ -49,6 +50,8 @@ class MainWindow : public QWidget {
 
   DownloadSession& Session() { return session_; }
   QSystemTrayIcon* TrayIcon() const { return tray_; }
+  // Form14, the download queue; QueueWindow::Open() is "Abrir Lista de espera".
+  QueueWindow* Queue() const { return queue_; }
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
   void aplicarskin();
@@ -84,6 +87,7 @@ class MainWindow : public QWidget {
   QPushButton* command1_ = nullptr;
   FoundVideosWindow* found_videos_ = nullptr;
   MainWindowSkin* skin_ = nullptr;
+  QueueWindow* queue_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;

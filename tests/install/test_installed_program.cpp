@@ -111,7 +111,8 @@ class InstalledProgramTest : public QObject {
     QVERIFY(dunmora.waitForStarted());
     const X11Windows::Id main_window = x11.WaitFor(
         [&](X11Windows::Id w) {
-          if (x11.IsDialog(w) && x11.Pid(w) == dunmora.processId()) x11.Close(w);
+          if (x11.Pid(w) != dunmora.processId()) return false;
+          if (x11.IsDialog(w)) x11.Close(w);
           return x11.Title(w) == MainWindow::IdleCaption();
         },
         15000);

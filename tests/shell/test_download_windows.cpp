@@ -10,7 +10,9 @@
 #include "download/history_window.h"
 #include "download/saved_files.h"
 #include "menus/found_videos_window.h"
+#include "queue/queue_window.h"
 #include "shell/main_window.h"
+#include "tests/queue/scripted_main_window.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
@@ -34,7 +36,10 @@ class DownloadWindowsTest : public QObject {
               "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
   }
 
-  void init() { prompts_ = ScriptedPrompts(); }
+  void init() {
+    prompts_ = ScriptedPrompts();
+    QFile::remove(WritableFile("descargas.txt"));
+  }
 
   void AddressTypedIntoTheMainWindowIsDownloaded() {
     QByteArray host = server_.Url("").toUtf8();
@@ -66,16 +71,22 @@ class DownloadWindowsTest : public QObject {
     QTest::addColumn<QList<int>>("ticked");
     QTest::addColumn<QStringList>("downloaded");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<bool>("queue_shown");
     QTest::newRow("none") << QList<int>{} << QStringList{}
-                          << QStringList{"No seleccionó ningun video"};
-    QTest::newRow("one") << QList<int>{1} << QStringList{"http://y/watch?v=B"} << QStringList{};
-    QTest::newRow("two") << QList<int>{0, 1} << QStringList{}
-                         << QStringList{"La lista de espera todavía no está disponible."};
+                          << QStringList{"No seleccionó ningun video"} << QStringList{} << false;
+    QTest::newRow("one") << QList<int>{1} << QStringList{"http://y/watch?v=B"} << QStringList{}
+                         << QStringList{"http://y/watch?v=B"} << false;
+    QTest::newRow("two") << QList<int>{0, 1} << QStringList{} << QStringList{}
+                         << QStringList{"http://y/watch?v=A", "http://y/watch?v=B"} << true;
   }
   void FoundVideosAcceptTable() {
     QFETCH(QList<int>, ticked);
     QStringList downloaded;
-    FoundVideosWindow window(&prompts_, [&](const QString& a) { downloaded << a; });
+    ScriptedMainWindow main_window;
+    QueueWindow queue(main_window, {});
+    FoundVideosWindow window(
+        &prompts_, [&](const QString& a) { downloaded << a; }, &queue);
     window.Clear();
     window.AddVideo("Primero", 1, "http://y/watch?v=A");
     window.AddVideo("Segundo", 2, "http://y/watch?v=B");
@@ -88,6 +99,13 @@ class DownloadWindowsTest : public QObject {
     QTEST(downloaded, "downloaded");
     QTEST(prompts_.AskedTexts(), "messages");
     QVERIFY(!window.isVisible());
+    // Through the queue's entry box and "Agregar": waiting, and in the file at once.
+    QTEST(queue.Queue().Addresses(), "queued");
+    QCOMPARE(queue.Queue().Statuses().count(QStringLiteral("Espere...")),
+             queue.Queue().Addresses().size());
+    QTEST(queue.isVisible(), "queue_shown");
+    QCOMPARE(queue.Queue().Loaded(), !ticked.isEmpty());
+    QVERIFY(main_window.pressed().isEmpty());
   }
 
   void HistoryWindowListsPutsBackAndClears() {

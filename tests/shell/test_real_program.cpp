@@ -37,17 +37,20 @@ class RealProgramTest : public QObject {
     program.start(app_folder + QStringLiteral("/dunmora"), {});
     QVERIFY(program.waitForStarted());
 
-    QVERIFY(x11.WaitFor([&](X11Windows::Id w) { return x11.IsSplash(w); }, 10000));
+    // Other tests show windows on the same display: only this program's count.
+    const auto ours = [&](X11Windows::Id w) { return x11.Pid(w) == program.processId(); };
+    QVERIFY(x11.WaitFor([&](X11Windows::Id w) { return ours(w) && x11.IsSplash(w); }, 10000));
     // A machine without a network gets the connection message first; it is answered as a
     // user would, by closing it.
     const X11Windows::Id main_window = x11.WaitFor(
         [&](X11Windows::Id w) {
+          if (!ours(w)) return false;
           if (x11.IsDialog(w)) x11.Close(w);
           return x11.Title(w) == MainWindow::IdleCaption();
         },
         10000);
     QVERIFY(main_window != 0);
-    QVERIFY(!x11.Find([&](X11Windows::Id w) { return x11.IsSplash(w); }));
+    QVERIFY(!x11.Find([&](X11Windows::Id w) { return ours(w) && x11.IsSplash(w); }));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Documents/Brisol Flv"))).isDir());
 
     x11.Close(main_window);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "queue/download_queue.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class MainWindowLink;
+
+// The queue window Form14 ("Descargas"): shows the DownloadQueue and forwards the user's acts
+// to it. Closing it unloads the queue (the file is written, a run ends); showing it again, or
+// adding to it from another window, loads it anew from descargas.txt.
+class QueueWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `open_folder` hands a folder to the desktop's file manager; `poll_ms` is the queue's poll.
+  QueueWindow(MainWindowLink& main_window, std::function<void(const QString&)> open_folder,
+              QWidget* parent = nullptr, int poll_ms = DownloadQueue::kPollMs);
+
+  DownloadQueue& Queue() { return *queue_; }
+
+  // "Abrir Lista de espera": loads the window when needed and shows it, not modal.
+  void Open();
+  // The window's load, only when it is not loaded: picture, texts, lists, skin.
+  void EnsureLoaded();
+  // What another window does to queue one address: writes it into the entry box and presses
+  // "Agregar", loading the window (without showing it) first.
+  void AddThroughEntryBox(const QString& address);
+  // The browser's "Descargar en Lista de espera...": appends without the entry box.
+  void AddFromOutside(const QString& address);
+
+ public Q_SLOTS:
+  // The queue menu's items.
+  void BorrarListas();
+  void AbrirCarpeta();
+
+ Q_SIGNALS:
+  // A right-button press on the background or either list: the queue menu opens there.
+  void QueueMenuRequested(QPoint global_position);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void Load();
+  void LoadBackground();
+  // The skin and its label in place of Label1; appearance/ fills this in.
+  void ApplySkin() {}
+  void ShowQueue();
+  void ShowStatuses();
+
+  DownloadQueue* queue_;
+  std::function<void(const QString&)> open_folder_;
+  QLabel* image1_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QPushButton* command3_ = nullptr;
+  QListWidget* list1_ = nullptr;
+  QListWidget* list2_ = nullptr;
+};

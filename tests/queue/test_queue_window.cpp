@@ -1,0 +1,245 @@
+// The queue window Form14 over a scripted main window, and a whole run through the real main
+// window against a loopback server.
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "common/paths.h"
+#include "queue/main_window_adapter.h"
+#include "queue/queue_window.h"
+#include "shell/main_window.h"
+#include "tests/queue/scripted_main_window.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_http_server.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+// Counts the Enter key presses that reach the window itself.
+class EnterCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched->objectName() == u"Form14" &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+      ++count;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+class QueueWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TestHome home_;
+  TestHttpServer server_;
+  ScriptedPrompts prompts_;
+
+  template <typename T>
+  static T* Control(QWidget& window, const char* name) {
+    auto* control = window.findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) qFatal("no control %s", name);
+    return control;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    SetAppFolder(home_.path());
+    QVERIFY(QDir().mkpath(DownloadFolder()));
+    QFile ini(home_.filePath("sites.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
+  }
+
+  void init() {
+    prompts_ = ScriptedPrompts();
+    QFile::remove(WritableFile("descargas.txt"));
+  }
+
+  void ControlsCarryTheirNamesAndTexts() {
+    ScriptedMainWindow main_window;
+    QueueWindow window(main_window, {});
+    QCOMPARE(window.objectName(), u"Form14"_s);
+    QVERIFY(!window.Queue().Loaded());
+    window.Open();
+    QVERIFY(window.isVisible());
+    QVERIFY(window.Queue().Loaded());
+    QCOMPARE(window.windowTitle(), u"Descargas"_s);
+    QCOMPARE(Control<QLabel>(window, "Label1")->text(), u"Agregar Dirección:"_s);
+    QCOMPARE(Control<QLabel>(window, "Label1")->buddy(), Control<QLineEdit>(window, "Text1"));
+    QCOMPARE(Control<QLineEdit>(window, "Text1")->text(), u"http://"_s);
+    QCOMPARE(Control<QPushButton>(window, "Command3")->text(), u"Agregar"_s);
+    QCOMPARE(Control<QPushButton>(window, "Command1")->text(), u"Descargar"_s);
+    QVERIFY(Control<QPushButton>(window, "Command1")->isEnabled());
+    QVERIFY(!Control<QPushButton>(window, "Command2")->isVisible());
+    QVERIFY(!Control<QListWidget>(window, "List1")->accessibleName().isEmpty());
+    QVERIFY(!Control<QListWidget>(window, "List2")->accessibleName().isEmpty());
+    QVERIFY(window.findChild<QLabel*>(u"Image1"_s) != nullptr);
+    QVERIFY(window.findChild<QTimer*>(u"Timer1"_s) != nullptr);
+  }
+
+  void WindowForwardsTheUsersActs() {
+    ScriptedMainWindow main_window;
+    QString opened;
+    QueueWindow window(main_window, [&](const QString& folder) { opened = folder; });
+    window.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    EnterCounter enters;
+    qApp->installEventFilter(&enters);
+    auto* text1 = Control<QLineEdit>(window, "Text1");
+    auto* list1 = Control<QListWidget>(window, "List1");
+    auto* list2 = Control<QListWidget>(window, "List2");
+    text1->setText("http://a");
+    QTest::keyClick(text1, Qt::Key_Return);  // added and swallowed
+    QCOMPARE(text1->text(), QString());
+    QTest::keyClick(text1, Qt::Key_Return);  // empty box: passed on
+    QCOMPARE(enters.count, 1);
+    text1->setText("http://b");
+    Control<QPushButton>(window, "Command3")->click();
+    QCOMPARE(Texts(list1), (QStringList{"http://a", "http://b"}));
+    QCOMPARE(Texts(list2), (QStringList{"Espere...", "Espere..."}));
+
+    list2->setCurrentRow(1);
+    QCOMPARE(list1->currentRow(), 1);
+    list1->setCurrentRow(0);
+    QCOMPARE(list2->currentRow(), 0);
+
+    auto* command1 = Control<QPushButton>(window, "Command1");
+    auto* command2 = Control<QPushButton>(window, "Command2");
+    command1->click();
+    QCOMPARE(main_window.pressed(), QStringList{"http://a"});
+    QCOMPARE(Texts(list2), (QStringList{"Descargando...", "Espere..."}));
+    QVERIFY(!command1->isEnabled());
+    QVERIFY(command2->isVisible());
+    QCOMPARE(command2->text(), u"Pausar"_s);
+    command2->click();
+    QCOMPARE(command2->text(), u"Reiniciar"_s);
+
+    QSignalSpy menu(&window, &QueueWindow::QueueMenuRequested);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(list2->viewport(), &press);
+    QCOMPARE(menu.size(), 1);
+    window.AbrirCarpeta();
+    QCOMPARE(opened, DownloadFolder());
+    window.BorrarListas();
+    QCOMPARE(list1->count(), 0);
+    QCOMPARE(list2->count(), 0);
+    QCOMPARE(FileBytes(WritableFile("descargas.txt")), QByteArray());
+
+    // Closing unloads: the file keeps what waits, the main address box is editable again.
+    text1->setText("http://c");
+    QTest::keyClick(text1, Qt::Key_Enter);
+    window.close();
+    QVERIFY(!window.Queue().Loaded());
+    QVERIFY(!main_window.read_only());
+    QCOMPARE(FileBytes(WritableFile("descargas.txt")), "\"http://c\",\"Espere...\"\r\n"_ba);
+    window.Open();
+    QCOMPARE(Texts(list1), QStringList{"http://c"});
+    QVERIFY(!command2->isVisible());
+    QVERIFY(command1->isEnabled());
+    qApp->removeEventFilter(&enters);
+
+    // Each status stays beside its address however far the lists are scrolled.
+    for (int i = 0; i < 200; ++i) window.AddFromOutside(u"http://many/"_s + QString::number(i));
+    list1->doItemsLayout();
+    list2->doItemsLayout();
+    list1->verticalScrollBar()->setValue(40);
+    QCOMPARE(list2->verticalScrollBar()->value(), 40);
+    list2->verticalScrollBar()->setValue(7);
+    QCOMPARE(list1->verticalScrollBar()->value(), 7);
+  }
+
+  // Three addresses through the real main window: the middle page is missing.
+  void RunDownloadsEachAddressInTurnThroughTheMainWindow() {
+    QByteArray host = server_.Url("").toUtf8();
+    host.replace("/", "\\/");
+    const auto page = [&](const QByteArray& title, const QByteArray& file) {
+      return TestHttpResponse::Ok("<title>YouTube - " + title + "</title>\"fmt_url_map\": \"5|" +
+                                  host + "\\/" + file + "\"");
+    };
+    server_.Route("/watch?v=primero0000", page("Primero", "f1"));
+    server_.Route("/watch?v=tercero0000", page("Tercero", "f3"));
+    server_.Route("/f1", TestHttpResponse::Ok("FLV one"));
+    server_.Route("/f3", TestHttpResponse::Ok("FLV three"));
+    MainWindow main_window(
+        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    main_window.show();
+    auto* main_text1 = Control<QLineEdit>(main_window, "Text1");
+    MainWindowAdapter link(main_text1, Control<QPushButton>(main_window, "Command1"),
+                           main_window.Session());
+    QueueWindow window(link, {}, nullptr, 20);
+    window.Open();
+    const QStringList addresses = {server_.Url("/watch?v=primero0000"),
+                                   server_.Url("/watch?v=missing0000"),
+                                   server_.Url("/watch?v=tercero0000")};
+    for (const QString& address : addresses) window.AddThroughEntryBox(address);
+
+    Control<QPushButton>(window, "Command1")->click();
+    QVERIFY(!main_text1->isEnabled());
+    QVERIFY(main_text1->isReadOnly());
+    auto* command2 = Control<QPushButton>(window, "Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(!command2->isVisible(), 30000);
+
+    QCOMPARE(Texts(Control<QListWidget>(window, "List2")),
+             (QStringList{"Video descargado", "Error", "Video descargado"}));
+    QStringList targets;
+    for (const TestHttpRequest& request : server_.Requests()) targets << request.target;
+    QCOMPARE(targets, (QStringList{"/watch?v=primero0000", "/f1", "/watch?v=missing0000",
+                                   "/watch?v=tercero0000", "/f3"}));
+    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Primero.flv"), "FLV one"_ba);
+    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Tercero.flv"), "FLV three"_ba);
+    QCOMPARE(prompts_.asked().size(), 1);  // the missing page's error
+    QCOMPARE(FileBytes(WritableFile("descargas.txt")),
+             "\"" + addresses[1].toLatin1() + "\",\"Espere...\"\r\n");
+    QVERIFY(main_text1->isEnabled());
+    QVERIFY(!main_text1->isReadOnly());
+    QVERIFY(Control<QPushButton>(window, "Command1")->isEnabled());
+  }
+
+  void MainWindowHoldsTheQueue() {
+    MainWindow main_window(
+        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    QueueWindow* queue = main_window.Queue();
+    QVERIFY(queue != nullptr);
+    queue->Open();
+    QVERIFY(queue->isVisible());
+    queue->AddThroughEntryBox(server_.Url("/watch?v=slowpage000"));
+    server_.Route("/watch?v=slowpage000", TestHttpResponse::Ok("<html>").Delay(60000));
+    Control<QPushButton>(*queue, "Command1")->click();
+    auto* main_text1 = Control<QLineEdit>(main_window, "Text1");
+    QCOMPARE(main_text1->text(), server_.Url("/watch?v=slowpage000"));
+    QVERIFY(!main_text1->isEnabled());
+    QVERIFY(main_text1->isReadOnly());
+    QCOMPARE(queue->findChild<QTimer*>(u"Timer1"_s)->interval(), 3000);
+    main_window.Session().CancelPass();
+    QVERIFY(main_text1->isEnabled());
+  }
+};
+
+QTEST_MAIN(QueueWindowTest)
+#include "test_queue_window.moc"
