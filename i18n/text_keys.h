@@ -52,6 +52,12 @@ enum class RuntimeTextKey {
   kSino,           // confirmation before all favourites are cleared
   kMenuvideo,      // converter window caption when opened from the menu
   kErrormensexit,  // closing the converter during a conversion
+  kSubirnoabre,    // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,     // the chosen video is empty (its path follows)
+  kSubirnoleer,    // the video could not be read while sending (the reason follows)
+  kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,   // the upload server refused the connection
+  kSubirnoserv,    // the upload server was not found
 };
 
 // Indexed by RuntimeTextKey.

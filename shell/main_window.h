@@ -46,6 +46,11 @@ class MainWindow : public QWidget {
   DownloadSession& Session() { return session_; }
   QSystemTrayIcon* TrayIcon() const { return tray_; }
 
+  // While `upload_in_progress` says so, a close shows "Video Subiendo", minimises the window,
+  // runs `show_upload_progress` and is refused.
+  void SetUploadHooks(std::function<bool()> upload_in_progress,
+                      std::function<void()> show_upload_progress);
+
   // The skin and background step; no skin exists yet, so there is nothing to apply.
   void aplicarskin() {}
 
@@ -83,4 +88,6 @@ class MainWindow : public QWidget {
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;
   bool tray_busy_ = false;
+  std::function<bool()> upload_in_progress_;
+  std::function<void()> show_upload_progress_;
 };
