@@ -1,7 +1,6 @@
 #include "upload/upload_session.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "common/user_prompts.h"
 #include "i18n/text_keys.h"
@@ -97,7 +96,7 @@ void UploadSession::StartUpload() {
             file->errorString() + u')');
     return;
   }
-  if (file->size() <= 0 || QFileInfo(file_path_).isDir()) {
+  if (file->size() <= 0) {
     Message(RuntimeText(RuntimeTextKey::kSubirvacio) + u' ' + file_path_);
     return;
   }
@@ -125,8 +124,8 @@ void UploadSession::OnConnected() {
   progress_caption_ = u"Subiendo "_s + title_;
   time_left_text_ = u"00:00"_s;
   SetState(State::kSending);
-  Q_EMIT UploadShown();
   context_.values->SetUploadInProgress(u"si"_s);
+  Q_EMIT UploadShown();
   sender_.Send(request_, std::move(file_));
 }
 
