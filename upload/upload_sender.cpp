@@ -79,22 +79,23 @@ void UploadSender::Pump() {
   const qint64 head_end = request_.head.size();
   const qint64 file_end = head_end + request_.file_size;
   while (handed_ < total_ && Queued() < kHighWaterBytes) {
-    QByteArray piece;
+    qint64 size = 0;
     if (handed_ < head_end) {
-      piece = request_.head;
+      size = socket_->write(request_.head);
     } else if (handed_ < file_end) {
-      piece = file_->read(qMin(kPieceBytes, file_end - handed_));
-      if (piece.isEmpty()) {
+      if (piece_.size() != kPieceBytes) piece_.resize(kPieceBytes);
+      size = file_->read(piece_.data(), qMin(kPieceBytes, file_end - handed_));
+      if (size <= 0) {
         // The file shrank or failed while sending: the length already announced cannot be met.
         Fail(RuntimeText(RuntimeTextKey::kSubirnoleer) + u' ' + file_->errorString());
         return;
       }
+      socket_->write(piece_.constData(), size);
     } else {
-      piece = request_.tail;
+      size = socket_->write(request_.tail);
       file_.reset();
     }
-    socket_->write(piece);
-    handed_ += piece.size();
+    handed_ += size;
   }
   Report();
 }

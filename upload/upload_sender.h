@@ -23,8 +23,10 @@ class UploadSender : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr qint64 kPieceBytes = 1 << 20;
-  static constexpr qint64 kHighWaterBytes = 4 << 20;
+  // Measured on loopback: larger pieces or a deeper queue cost time and memory, smaller ones
+  // cost calls.
+  static constexpr qint64 kPieceBytes = 256 << 10;
+  static constexpr qint64 kHighWaterBytes = 1 << 20;
 
   explicit UploadSender(QObject* parent = nullptr);
   ~UploadSender() override;
@@ -67,6 +69,7 @@ class UploadSender : public QObject {
   QString ssl_errors_;
   UploadRequest request_;
   std::unique_ptr<QIODevice> file_;
+  QByteArray piece_;  // reused for every read of the file
   qint64 total_ = 0;
   qint64 handed_ = 0;    // bytes given to the socket
   qint64 reported_ = 0;  // bytes known to have left it
