@@ -168,6 +168,7 @@ void TransferControl::Send(const QUrl& url) {
   request.setRawHeader("Accept-Encoding", "identity");
   for (const auto& [name, value] : extra_headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(timeout_seconds_ * 1000);
+  if (ssl_) request.setSslConfiguration(*ssl_);
   headers_announced_ = false;
   body_ended_ = false;
   status_code_ = 0;

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -104,6 +105,10 @@ class TransferControl : public QObject {
   // methods and https:// go the ordinary way. Taken by the next request.
   void SetVerbatimHeaders(bool on) { verbatim_headers_ = on; }
 
+  // The TLS settings of https requests (which certificate authorities to trust); the
+  // process's default ones until set. Taken by the next request.
+  void SetSslConfiguration(const QSslConfiguration& configuration) { ssl_ = configuration; }
+
  Q_SIGNALS:
   void StateChanged(int state);
   void BodyBytesAvailable();
@@ -131,6 +136,7 @@ class TransferControl : public QObject {
   QByteArray body_;
   QByteArray verbatim_block_;
   bool verbatim_headers_ = false;
+  std::optional<QSslConfiguration> ssl_;
   bool verbatim_request_ = false;
   int redirects_ = 0;
   quint64 request_id_ = 0;

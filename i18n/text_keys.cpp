@@ -183,8 +183,14 @@ constexpr KeyText kRuntime[] = {
     {u"errorcola", u"Error"},
     {u"direcciones", u"Direcciones"},
     {u"estados", u"Estados"},
+    {u"subirnoabre", u"No se puede abrir el video:"},
+    {u"subirvacio", u"El video está vacío:"},
+    {u"subirnoleer", u"No se pudo leer el video:"},
+    {u"subirsegura", u"No se pudo establecer una conexión segura"},
+    {u"subirrechazo", u"El servidor rechazó la conexión"},
+    {u"subirnoserv", u"No se encontró el servidor"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kEstados) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSubirnoserv) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -64,6 +64,12 @@ enum class RuntimeTextKey {
   kErrorcola,      // the queue status of an entry whose download failed
   kDirecciones,    // the queue's address list, for screen readers
   kEstados,        // the queue's status list, for screen readers
+  kSubirnoabre,    // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,     // the chosen video is empty (its path follows)
+  kSubirnoleer,    // the video could not be read while sending (the reason follows)
+  kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,   // the upload server refused the connection
+  kSubirnoserv,    // the upload server was not found
 };
 
 // Indexed by RuntimeTextKey.

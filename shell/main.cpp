@@ -1,29 +1,37 @@
 #include <memory>
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
 #include "common/desktop_services.h"
+#include "common/host_settings.h"
 #include "common/is_online.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "settings/start_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_values.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
+#include "upload/upload_flow.h"
+#include "upload/upload_window.h"
 
 namespace {
 
-// The windows of these modes come with their own work; until then say so and end.
-int NotAvailable(const QString& what) {
-  QMessageBox::information(nullptr, QStringLiteral("Kelvaro Youtube"),
-                           what + QStringLiteral(" todavía no está disponible."));
-  return 0;
-}
+// What the uploader takes from the program, until the entry builds one context for all.
+struct UploadParts {
+  UploadParts() { settings.LoadSettings(); }
+  QtUserPrompts prompts;
+  SettingsStore settings;
+  ProgramValues values;
+  QNetworkAccessManager network;
+  AppContext context{&prompts, {}, {}, IsOnline, {}, &settings, &values, &network, HostSetting};
+};
 
 // The windows read the old program-wide settings while the skins follow the settings store:
 // the store starts from them and every change of it is copied back.
@@ -73,9 +81,15 @@ int main(int argc, char** argv) {
       converter.show();
       return app.exec();
     }
-    case StartMode::kUpload:
+    case StartMode::kUpload: {
       SetExitOnTaskClose(QStringLiteral("salirconv"));
-      return NotAvailable(QStringLiteral("La subida de videos"));
+      UploadParts parts;
+      parts.values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+      UploadFlow upload(parts.context, QCoreApplication::quit);
+      parts.prompts = QtUserPrompts(upload.Window());
+      upload.Open();
+      return app.exec();
+    }
     case StartMode::kLogon:
     case StartMode::kNormal:
       break;
@@ -83,6 +97,9 @@ int main(int argc, char** argv) {
 
   QtUserPrompts prompts;
   DesktopSoundPlayer sounds;
+  UploadParts upload_parts;
+  UploadFlow upload(upload_parts.context, {});
+  upload_parts.prompts = QtUserPrompts(upload.Window());
   std::unique_ptr<MainWindow> main_window;
   auto* splash = new SplashWindow([&] {
     main_window = std::make_unique<MainWindow>(
@@ -90,6 +107,9 @@ int main(int argc, char** argv) {
                            [&sounds](const QString& wav) { sounds.Play(wav); },
                            [](const QString& file) { OpenWithDefaultApp(file); }, &appearance});
     prompts = QtUserPrompts(main_window.get());
+    main_window->SetUploadHooks(
+        [&upload_parts] { return !upload_parts.values.UploadInProgress().isEmpty(); },
+        [&upload] { upload.ShowProgressIfUploading(); });
     main_window->Load();
     main_window->ShowAtStart();
   });

@@ -325,8 +325,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  if (upload_in_progress_ && upload_in_progress_()) {
+    event->ignore();
+    if (services_.prompts != nullptr) services_.prompts->Message(QStringLiteral("Video Subiendo"));
+    showMinimized();
+    if (show_upload_progress_) show_upload_progress_();
+    return;
+  }
   event->accept();
   Unload();
+}
+
+void MainWindow::SetUploadHooks(std::function<bool()> upload_in_progress,
+                                std::function<void()> show_upload_progress) {
+  upload_in_progress_ = std::move(upload_in_progress);
+  show_upload_progress_ = std::move(show_upload_progress);
 }
 
 void MainWindow::Unload() {

@@ -55,6 +55,10 @@ class MainWindow : public QWidget {
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
   void aplicarskin();
+  // While `upload_in_progress` says so, a close shows "Video Subiendo", minimises the window,
+  // runs `show_upload_progress` and is refused.
+  void SetUploadHooks(std::function<bool()> upload_in_progress,
+                      std::function<void()> show_upload_progress);
 
  Q_SIGNALS:
   // A right-button press on the background or the release of the right button on the tray
@@ -92,4 +96,6 @@ class MainWindow : public QWidget {
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;
   bool tray_busy_ = false;
+  std::function<bool()> upload_in_progress_;
+  std::function<void()> show_upload_progress_;
 };

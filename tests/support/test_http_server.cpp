@@ -168,6 +168,19 @@ TestHttpServer::TestHttpServer(const QHostAddress& address, Scheme scheme, QObje
   } else {
     server_ = std::make_unique<QTcpServer>();
   }
+  Listen(address);
+}
+
+TestHttpServer::TestHttpServer(const QSslConfiguration& server_tls, const QHostAddress& address,
+                               QObject* parent)
+    : QObject(parent) {
+  auto tls = std::make_unique<QSslServer>();
+  tls->setSslConfiguration(server_tls);
+  server_ = std::move(tls);
+  Listen(address);
+}
+
+void TestHttpServer::Listen(const QHostAddress& address) {
   // Comes after the TLS handshake, where there is one.
   connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this,
           &TestHttpServer::OnNewConnection);
@@ -356,4 +369,43 @@ const TestHttpResponse& TestHttpServer::Find(const QByteArray& target) const {
   const qsizetype query = target.indexOf('?');
   if (it == routes_.constEnd() && query >= 0) it = routes_.constFind(target.left(query));
   return it == routes_.constEnd() ? kNotFound : *it;
+}
+
+ThrowawayCa MakeThrowawayCa(const QString& folder) {
+  ThrowawayCa ca;
+  const auto file = [&](const char* name) { return folder + u'/' + QLatin1StringView(name); };
+  const auto run = [&](const QStringList& arguments) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+  };
+  QFile extensions(file("server.ext"));
+  if (!extensions.open(QIODevice::WriteOnly)) return ca;
+  extensions.write(
+      "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+      "extendedKeyUsage=serverAuth\n");
+  extensions.close();
+  const QString ec = QStringLiteral("ec_paramgen_curve:prime256v1");
+  if (!run({"req", "-x509", "-newkey", "ec", "-pkeyopt", ec, "-nodes", "-days", "2", "-subj",
+            "/CN=Throwaway Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+            "keyUsage=critical,keyCertSign,cRLSign", "-keyout", file("ca.key"), "-out",
+            file("ca.pem")}) ||
+      !run({"req", "-newkey", "ec", "-pkeyopt", ec, "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+            file("server.key"), "-out", file("server.csr")}) ||
+      !run({"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.pem"), "-CAkey",
+            file("ca.key"), "-CAcreateserial", "-days", "2", "-extfile", file("server.ext"), "-out",
+            file("server.pem")})) {
+    return ca;
+  }
+  QFile key(file("server.key"));
+  QFile cert(file("server.pem"));
+  if (!key.open(QIODevice::ReadOnly) || !cert.open(QIODevice::ReadOnly)) return ca;
+  ca.server_tls = QSslConfiguration::defaultConfiguration();
+  ca.server_tls.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
+  ca.server_tls.setPrivateKey(QSslKey(&key, QSsl::Ec));
+  ca.server_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+  ca.ca_file = file("ca.pem");
+  ca.ok = !ca.server_tls.localCertificate().isNull() && !ca.server_tls.privateKey().isNull();
+  return ca;
 }

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 
@@ -78,6 +79,11 @@ class TestHttpServer : public QObject {
 
   explicit TestHttpServer(const QHostAddress& address = QHostAddress::LocalHost,
                           Scheme scheme = Scheme::kHttp, QObject* parent = nullptr);
+  // TLS with the certificate and key of `server_tls`, which no client trusts unless it is told
+  // to: for tests of certificate checks (see ThrowawayCa).
+  explicit TestHttpServer(const QSslConfiguration& server_tls,
+                          const QHostAddress& address = QHostAddress::LocalHost,
+                          QObject* parent = nullptr);
   ~TestHttpServer() override;
 
   bool IsListening() const;
@@ -100,6 +106,7 @@ class TestHttpServer : public QObject {
 
  private:
   struct Connection;
+  void Listen(const QHostAddress& address);
   void OnNewConnection();
   void OnReadable(Connection* connection);
   void StartAnswer(Connection* connection);
@@ -112,3 +119,13 @@ class TestHttpServer : public QObject {
   QHash<QByteArray, TestHttpResponse> routes_;
   QList<TestHttpRequest> requests_;
 };
+
+// A certificate authority made for one test (by the openssl program) and a certificate it
+// signed for 127.0.0.1. Neither is trusted by anything until a client adds `ca_file`.
+struct ThrowawayCa {
+  QString ca_file;               // the authority's certificate, PEM
+  QSslConfiguration server_tls;  // the server's certificate and key
+  bool ok = false;
+};
+// Writes its files into `folder`, which must outlive the servers that use them.
+ThrowawayCa MakeThrowawayCa(const QString& folder);

@@ -1,0 +1,445 @@
+// The login and the upload against servers of the test on 127.0.0.1, over TLS under a
+// throwaway certificate authority named by the setting, and in the clear.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/paths.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "settings/settings_store.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_http_server.h"
+#include "upload/login_session.h"
+#include "upload/upload_session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kUploadPath = u"/feeds/api/users/user1/uploads"_s;
+const QString kFailed =
+    u"Error en subir verifica los datos introducidos, si el video no lo sube mandame un correo "
+    u"con los pasos que has seguido"_s;
+const QString kConnectionTitle = u"Verifica que el video se haya subido en tu cuenta."_s;
+const QByteArray kVideo("VIDEO\x00\x01\xFF", 8);
+
+// What a program run gives the upload: scripted prompts, a settings store and the host settings
+// from a table.
+struct Program {
+  Program() {
+    context.prompts = &prompts;
+    context.settings = &settings;
+    context.values = &values;
+    context.network = &network;
+    context.host_setting = [this](const QString& section, const QString& key) {
+      return hosts.value(section + u'/' + key);
+    };
+  }
+  ScriptedPrompts prompts;
+  SettingsStore settings;
+  ProgramValues values;
+  QNetworkAccessManager network;
+  QHash<QString, QString> hosts;
+  AppContext context;
+};
+
+// Answers nothing, and closes once the whole request is in.
+class ClosingServer : public QTcpServer {
+ public:
+  ClosingServer() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* socket = nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        if (socket->readAll().endsWith("--f93dcbA3--")) socket->disconnectFromHost();
+      });
+    });
+    listen(QHostAddress::LocalHost, 0);
+  }
+};
+
+}  // namespace
+
+class TestUploadSession : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  ThrowawayCa ca_;
+  QString video_;
+
+  // A form that passes the six checks, logged in as user1, timers short.
+  void FillForm(Program& program, UploadSession& session, const QString& upload_host) {
+    program.hosts.insert(u"hosts/UploadHost"_s, upload_host);
+    program.hosts.insert(u"services/UploadClientId"_s, u"client-id"_s);
+    program.hosts.insert(u"services/UploadDeveloperKey"_s, u"dev-key"_s);
+    program.values.SetAuthToken(u"TOKEN"_s);
+    session.SetTimings({10000, 1000, 300, 5000});
+    session.LoggedIn(u"user1"_s);
+    session.ShowChosenFile(video_);
+    session.SetTitle(u"Tom & Jerry ñ"_s);
+    session.SetDescription(u"línea 1\nlínea 2"_s);
+    session.SetKeywords(u"gato & ratón"_s);
+    session.ChooseCategory(u"Viajes & Eventos"_s);
+  }
+
+  // Runs until the upload has ended and its messages are out.
+  static bool WaitForEnd(Program& program, UploadSession& session, int timeout_ms = 10000) {
+    QSignalSpy done(&program.values, &ProgramValues::Changed);
+    return QTest::qWaitFor(
+        [&] {
+          return session.CurrentState() == UploadSession::State::kEditing &&
+                 program.values.UploadInProgress().isEmpty() && !program.prompts.asked().isEmpty();
+        },
+        timeout_ms);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    ca_ = MakeThrowawayCa(dir_.path());
+    QVERIFY(ca_.ok);
+    video_ = dir_.filePath(u"clip ñ.flv"_s);
+    QFile video(video_);
+    QVERIFY(video.open(QIODevice::WriteOnly));
+    video.write(kVideo);
+  }
+
+  void SendsTheRequestByteForByteOverVerifiedTls() {
+    TestHttpServer server(ca_.server_tls);
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Raw("HTTP/1.1 201 Created\r\nContent-Type: text/xml\r\n\r\n"
+                                       "<entry><media:player url='http://www.youtube.com/"
+                                       "watch?v=abc'/></entry>"));
+    Program program;
+    program.hosts.insert(u"services/UploadCaFile"_s, ca_.ca_file);
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    QString in_progress_while_shown;
+    connect(&session, &UploadSession::UploadShown, this,
+            [&] { in_progress_while_shown = program.values.UploadInProgress(); });
+    QSignalSpy shown(&session, &UploadSession::UploadShown);
+    QSignalSpy ended(&session, &UploadSession::UploadEnded);
+
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(in_progress_while_shown, u"si"_s);
+    QCOMPARE(session.ProgressCaption(), u"Subiendo Tom & Jerry ñ"_s);
+    QCOMPARE(server.Requests().size(), 1);
+    const TestHttpRequest& request = server.Requests().first();
+    const QByteArray body =
+        "--f93dcbA3\r\n"
+        "Content-Type: application/atom+xml; charset=UTF-8\r\n\n"
+        "<?xml version=\"1.0\"?>\r\n"
+        "<entry xmlns=\"http://www.w3.org/2005/Atom\"\r\n"
+        "   xmlns:media=\"http://search.yahoo.com/mrss/\"\r\n"
+        "   xmlns:yt=\"http://gdata.youtube.com/schemas/2007\">\r\n"
+        "   <media:group>\r\n"
+        "       <media:title type=\"plain\">Tom &amp; Jerry \xC3\xB1</media:title>\r\n"
+        "       <media:description type=\"plain\">\r\n"
+        "l\xC3\xADnea 1\r\nl\xC3\xADnea 2\r\n"
+        "       </media:description>\r\n"
+        "       <media:category\r\n"
+        "           scheme=\"http://gdata.youtube.com/schemas/2007/categories.cat\">Travel\r\n"
+        "       </media:category>\r\n"
+        "       <media:category\r\n"
+        "           scheme=\"http://gdata.youtube.com/schemas/2007/developertags.cat\">kelvaro\r\n"
+        "       </media:category>\r\n"
+        "       <media:keywords>gato &amp; rat\xC3\xB3n</media:keywords>\r\n"
+        "   </media:group>\r\n"
+        "</entry>\r\n"
+        "\r\n"
+        "--f93dcbA3\r\n"
+        "Content-Type: application/octet-stream\r\n"
+        "Content-Transfer-Encoding: binary\r\n\n" +
+        kVideo + "\r\n--f93dcbA3--";
+    const QByteArray head =
+        "POST /feeds/api/users/user1/uploads HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\n"
+        "User-Agent: Kelvaro\r\n"
+        "X-GData-Client: client-id\r\n"
+        "X-GData-Key: key=dev-key\r\n"
+        "Authorization: GoogleLogin auth=TOKEN\r\n"
+        "Slug: clip %C3%B1.flv\r\n"
+        "Content-Type: multipart/related; boundary=\"f93dcbA3\"\r\n"
+        "Content-Length: " +
+        QByteArray::number(body.size()) +
+        "\r\n"
+        "Connection: Keep-Alive\r\n";
+    QCOMPARE(request.head, head);
+    QCOMPARE(request.body, body);
+
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"
+                         u"http://www.youtube.com/watch?v=abc"_s});
+    // The address replaces the description and the file box empties; the rest stays.
+    QCOMPARE(session.Description(), u"http://www.youtube.com/watch?v=abc"_s);
+    QCOMPARE(session.FilePath(), QString());
+    QCOMPARE(session.Title(), u"Tom & Jerry ñ"_s);
+    QCOMPARE(session.Category(), u"Viajes & Eventos"_s);
+    QCOMPARE(session.Caption(), u"clip ñ.flv"_s);
+  }
+
+  void RefusesACertificateThatDoesNotVerify() {
+    TestHttpServer server(ca_.server_tls);
+    Program program;  // the throwaway authority is not named
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    QSignalSpy shown(&session, &UploadSession::UploadShown);
+    session.StartUpload();
+    QVERIFY(!session.StartEnabled());
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(server.Requests().size(), 0);
+    QCOMPARE(program.prompts.asked().size(), 1);
+    const ScriptedPrompts::Prompt& prompt = program.prompts.asked().first();
+    QVERIFY2(prompt.text.startsWith(u"No se pudo establecer una conexión segura: "),
+             qPrintable(prompt.text));
+    QCOMPARE(prompt.title, kConnectionTitle);
+    QCOMPARE(prompt.icon, UserPrompts::Icon::kWarning);
+    QCOMPARE(session.FilePath(), video_);
+  }
+
+  void EvaluatesAReplyInPiecesOnceAfterItsLastPiece() {
+    TestHttpServer server;
+    // Kept alive after the body: only the end-of-reply timer says it is whole.
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Ok("<?xml version='1.0'?><entry><id>1</id>"
+                                      "<media:player url='http://v.example/watch?v=xyz'/></entry>")
+                     .PieceSize(16)
+                     .PieceDelay(40));
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    session.SetTimings({10000, 1000, 1000, 5000});
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"
+                         u"http://v.example/watch?v=xyz"_s});
+  }
+
+  void ReportsTheServersErrorCode() {
+    TestHttpServer server;
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Raw("HTTP/1.1 401 Unauthorized\r\n\r\n<errors><error><code>"
+                                       "InvalidToken</code></error></errors>"));
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(program.prompts.AskedTexts(),
+             (QStringList{u"Codigo de error InvalidToken"_s, kFailed}));
+    QCOMPARE(session.FilePath(), video_);
+    QCOMPARE(session.Description(), u"línea 1\nlínea 2"_s);
+  }
+
+  void EndsAtOnceWhenTheServerClosesWithoutAReply() {
+    ClosingServer server;
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(server.serverPort()));
+    session.SetTimings({10000, 1000, 60000, 60000});
+    QSignalSpy ended(&session, &UploadSession::UploadEnded);
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session, 20000));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(program.prompts.AskedTexts(), QStringList{kFailed});
+  }
+
+  void EndsWhenTheServerNeverAnswers() {
+    TestHttpServer server;
+    server.Route(kUploadPath.toLatin1(), TestHttpResponse::Ok("late").Delay(60000));
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    session.SetTimings({10000, 1000, 10000, 500});
+    QSignalSpy ended(&session, &UploadSession::UploadEnded);
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(server.Requests().size(), 1);
+    QCOMPARE(program.prompts.AskedTexts(), QStringList{kFailed});
+  }
+
+  void SaysWhyAFileStartsNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << u"missing.flv"_s << u"No se puede abrir el video: "_s;
+    QTest::newRow("empty") << u"empty.flv"_s << u"El video está vacío: "_s;
+    QTest::newRow("a folder") << u"folder.flv"_s << u"No se puede abrir el video: "_s;
+  }
+  void SaysWhyAFileStartsNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFile(dir_.filePath(u"empty.flv"_s)).open(QIODevice::WriteOnly);
+    QDir(dir_.path()).mkdir(u"folder.flv"_s);
+    TestHttpServer server;
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    session.ShowChosenFile(dir_.filePath(name));
+    session.StartUpload();
+    QCOMPARE(session.CurrentState(), UploadSession::State::kEditing);
+    QCOMPARE(program.prompts.asked().size(), 1);
+    QVERIFY2(program.prompts.asked().first().text.startsWith(message + dir_.filePath(name)),
+             qPrintable(program.prompts.asked().first().text));
+    QTest::qWait(50);
+    QCOMPARE(server.Requests().size(), 0);
+  }
+
+  void ReportsARefusedConnection() {
+    quint16 port = 0;
+    {
+      QTcpServer closed;
+      closed.listen(QHostAddress::LocalHost, 0);
+      port = closed.serverPort();
+    }
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(port));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(program.prompts.asked().first().text, u"El servidor rechazó la conexión"_s);
+    QCOMPARE(program.prompts.asked().first().title, kConnectionTitle);
+  }
+
+  void SendsTheLoginAsTyped() {
+    TestHttpServer server(ca_.server_tls);
+    server.Route("/youtube/accounts/ClientLogin",
+                 TestHttpResponse::Ok("SID=s1\r\nLSID=l1\r\nAuth=TOK-1\r\nYouTubeUser=user1\r\n"));
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
+    program.hosts.insert(u"services/UploadCaFile"_s, ca_.ca_file);
+    LoginSession login(program.context);
+    QSignalSpy logged_in(&login, &LoginSession::LoggedIn);
+    // Enter with one box empty sends nothing.
+    QVERIFY(!login.PressEnter(QString(), u"x"_s));
+    QVERIFY(login.SendEnabled());
+    QVERIFY(login.PressEnter(u"yo@example.com"_s, u"a&b=c+d%e ñ"_s));
+    QVERIFY(!login.SendEnabled());
+    QVERIFY(logged_in.wait(10000));
+    QCOMPARE(logged_in.first().first().toString(), u"user1"_s);
+    QCOMPARE(program.values.AuthToken(), u"TOK-1"_s);
+    QCOMPARE(login.CurrentState(), LoginSession::State::kLoggedIn);
+    QCOMPARE(server.Requests().size(), 1);
+    const TestHttpRequest& request = server.Requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, QByteArray("/youtube/accounts/ClientLogin"));
+    QCOMPARE(request.Header("User-Agent"), QByteArray("Kelvaro"));
+    QCOMPARE(request.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.body, QByteArray("Email=yo%40example.com&Passwd=a%26b%3Dc%2Bd%25e+%C3%B1"
+                                      "&service=youtube&source=brisol"));
+    QVERIFY(program.prompts.asked().isEmpty());
+  }
+
+  void RefusesALoginReplyWithoutAuth() {
+    TestHttpServer server;
+    server.Route("/youtube/accounts/ClientLogin",
+                 TestHttpResponse::Status(403, "YouTubeUser=user1\nError=BadAuthentication\n"));
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
+    LoginSession login(program.context);
+    QSignalSpy logged_in(&login, &LoginSession::LoggedIn);
+    // Both boxes empty still send.
+    login.SendLogin(QString(), QString());
+    QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"Verifica tu nombre de usuario y contraseña"_s});
+    QCOMPARE(logged_in.size(), 0);
+    QCOMPARE(program.values.AuthToken(), QString());
+    QVERIFY(login.SendEnabled());
+  }
+
+  void KeepsTheButtonDisabledAfterATransferError() {
+    quint16 port = 0;
+    {
+      QTcpServer closed;
+      closed.listen(QHostAddress::LocalHost, 0);
+      port = closed.serverPort();
+    }
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(port));
+    LoginSession login(program.context);
+    login.SendLogin(u"a"_s, u"b"_s);
+    QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
+    QCOMPARE(program.prompts.asked().first().title, u" Error "_s);
+    QCOMPARE(program.prompts.asked().first().icon, UserPrompts::Icon::kCritical);
+    QCOMPARE(login.CurrentState(), LoginSession::State::kFailed);
+    QVERIFY(!login.SendEnabled());
+    QVERIFY(!login.PressEnter(u"a"_s, u"b"_s) || !login.SendEnabled());
+    QCOMPARE(login.CurrentState(), LoginSession::State::kFailed);
+  }
+
+  // The password, token, client identifier and developer key reach the servers and nothing
+  // else: no file the program writes, no message, no line of its output.
+  void KeepsSecretsOutOfFilesMessagesAndOutput() {
+    TestHome home;
+    QVERIFY(home.isValid());
+    SetAppFolder(home.filePath(u"app"_s));
+    QDir().mkpath(AppFolder());
+    static QStringList output;
+    output.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { output << text; });
+
+    const QString password = u"PASS-canary-5d1e"_s;
+    const QString token = u"TOKEN-canary-77ab"_s;
+    const QString client = u"CLIENT-canary-0c42"_s;
+    const QString key = u"KEY-canary-e913"_s;
+    TestHttpServer server;
+    server.Route("/youtube/accounts/ClientLogin",
+                 TestHttpResponse::Ok("Auth=" + token.toLatin1() + "\nYouTubeUser=user1\n"));
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Raw("HTTP/1.1 403 Forbidden\r\n\r\n<code>Forbidden</code>"));
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
+    LoginSession login(program.context);
+    UploadSession session(program.context);
+    connect(&login, &LoginSession::LoggedIn, &session, &UploadSession::LoggedIn);
+    login.SendLogin(u"yo@example.com"_s, password);
+    QVERIFY(QTest::qWaitFor([&] { return !program.values.AuthToken().isEmpty(); }, 10000));
+    FillForm(program, session, server.Url(QString()));
+    program.values.SetAuthToken(token);
+    program.hosts.insert(u"services/UploadClientId"_s, client);
+    program.hosts.insert(u"services/UploadDeveloperKey"_s, key);
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    program.settings.SaveSettings();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(server.Requests().size(), 2);
+    QVERIFY(server.Requests().last().head.contains(client.toLatin1()));
+    QStringList shown = program.prompts.AskedTexts() + output;
+    for (const QString& secret : {password, token, client, key}) {
+      for (const QString& text : shown) QVERIFY2(!text.contains(secret), qPrintable(text));
+    }
+    int files = 0;
+    for (QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+      QFile file(it.next());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      ++files;
+      for (const QString& secret : {password, token, client, key}) {
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(file.fileName()));
+      }
+    }
+    QVERIFY(files > 0);  // conf.dat at least
+  }
+};
+
+QTEST_GUILESS_MAIN(TestUploadSession)
+#include "test_upload_session.moc"

@@ -1,0 +1,58 @@
+#include "upload/upload_flow.h"
+
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "upload/upload_session.h"
+#include "upload/upload_window.h"
+
+UploadFlow::UploadFlow(AppContext& context, std::function<void()> end_program, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      end_program_(std::move(end_program)),
+      session_(std::make_unique<UploadSession>(context)) {
+  connect(session_.get(), &UploadSession::UploadShown, this, &UploadFlow::OnUploadShown);
+  connect(session_.get(), &UploadSession::UploadEnded, this, &UploadFlow::OnUploadEnded);
+}
+
+UploadFlow::~UploadFlow() {
+  delete progress_;
+  window_.reset();
+}
+
+UploadWindow* UploadFlow::Window() {
+  if (!window_) {
+    window_ = std::make_unique<UploadWindow>(context_, *session_);
+    window_->end_program = end_program_;
+  }
+  return window_.get();
+}
+
+void UploadFlow::Open() {
+  if (ShowProgressIfUploading()) return;
+  UploadWindow* window = Window();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+bool UploadFlow::ShowProgressIfUploading() {
+  if (context_.values->UploadInProgress().isEmpty()) return false;
+  if (progress_) {
+    progress_->show();
+    progress_->raise();
+    progress_->activateWindow();
+  }
+  return true;
+}
+
+void UploadFlow::OnUploadShown() {
+  delete progress_;
+  progress_ = new ProgressWindow(*session_);
+  progress_->show();
+  Window()->hide();
+}
+
+void UploadFlow::OnUploadEnded() {
+  delete progress_;
+  Window()->show();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+
+#include "upload/upload_window.h"
+
+class UploadSession;
+struct AppContext;
+
+// The uploader as the rest of the program sees it: one upload window for the run, a progress
+// window while an upload runs, and how to open them.
+class UploadFlow : public QObject {
+  Q_OBJECT
+
+ public:
+  // `end_program` runs when the upload window is closed in a run started for it alone.
+  UploadFlow(AppContext& context, std::function<void()> end_program, QObject* parent = nullptr);
+  ~UploadFlow() override;
+
+  // The menu's "Subir Video", the command word "subir_video": the upload window, or the
+  // progress window while an upload runs.
+  void Open();
+  // The progress window, when an upload runs; true when it does.
+  bool ShowProgressIfUploading();
+
+  UploadSession& Session() { return *session_; }
+  // Made at the first use, kept for the run.
+  UploadWindow* Window();
+  ProgressWindow* Progress() const { return progress_; }
+
+ private:
+  void OnUploadShown();
+  void OnUploadEnded();
+
+  AppContext& context_;
+  std::function<void()> end_program_;
+  std::unique_ptr<UploadSession> session_;
+  std::unique_ptr<UploadWindow> window_;
+  QPointer<ProgressWindow> progress_;
+};

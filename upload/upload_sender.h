@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QString>
+
+#include "upload/upload_request.h"
+
+// The TLS settings of the upload and the login: the system's certificate authorities, plus
+// those of `extra_ca_file` (PEM) when one is named, with the peer always verified.
+QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file);
+
+// The connection of an upload, in the place of the old Winsock control: one TCP connection, TLS
+// for https, that writes the request as the connection drains. The file is read from disk a
+// piece at a time, so memory stays flat whatever its size; at most kHighWaterBytes wait in the
+// socket. Every signal comes from the event loop of the thread that owns the sender.
+class UploadSender : public QObject {
+  Q_OBJECT
+
+ public:
+  // Measured on loopback: larger pieces or a deeper queue cost time and memory, smaller ones
+  // cost calls.
+  static constexpr qint64 kPieceBytes = 256 << 10;
+  static constexpr qint64 kHighWaterBytes = 1 << 20;
+
+  explicit UploadSender(QObject* parent = nullptr);
+  ~UploadSender() override;
+
+  // Connected() or Failed() follows. A certificate that does not verify is a failure.
+  void Connect(const QString& host, int port, bool tls, const QSslConfiguration& configuration);
+  // After Connected(): the head, file_size bytes of `file` (open for reading), the tail.
+  void Send(const UploadRequest& request, std::unique_ptr<QIODevice> file);
+  // Drops the connection without a signal.
+  void Close();
+
+  qint64 BytesLeft() const { return total_ - reported_; }
+
+ Q_SIGNALS:
+  void Connected();
+  // Bytes that left the program since the previous report, and bytes of the request not gone
+  // yet.
+  void SendProgress(qint64 bytes_sent, qint64 bytes_waiting);
+  // The whole request has left.
+  void SendComplete();
+  void DataArrived(const QByteArray& bytes);
+  // The server closed the connection.
+  void Closed();
+  // Refused, unreachable, reset, a failed handshake, an unreadable file.
+  void Failed(const QString& description);
+
+ private:
+  qint64 Queued() const;
+  void Pump();
+  void Report();
+  void OnReadable();
+  void OnDisconnected();
+  void OnError(QAbstractSocket::SocketError error);
+  void Fail(const QString& description);
+
+  std::unique_ptr<QSslSocket> socket_;
+  bool tls_ = false;
+  bool sending_ = false;
+  bool complete_ = false;
+  QString ssl_errors_;
+  UploadRequest request_;
+  std::unique_ptr<QIODevice> file_;
+  QByteArray piece_;  // reused for every read of the file
+  qint64 total_ = 0;
+  qint64 handed_ = 0;    // bytes given to the socket
+  qint64 reported_ = 0;  // bytes known to have left it
+};

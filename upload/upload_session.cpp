@@ -1,0 +1,229 @@
+#include "upload/upload_session.h"
+
+#include <QFile>
+
+#include "common/user_prompts.h"
+#include "i18n/text_keys.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "settings/settings_store.h"
+
+using namespace Qt::StringLiterals;
+
+UploadSession::UploadSession(AppContext& context, QObject* parent)
+    : QObject(parent), context_(context) {
+  for (QTimer* timer : {&timer3_, &silence_}) timer->setSingleShot(true);
+  connect(&timer1_, &QTimer::timeout, this, [this] {
+    progress_.OnSpeedTick();
+    Q_EMIT ProgressChanged();
+  });
+  connect(&timer2_, &QTimer::timeout, this, [this] {
+    const QString text = progress_.TimeLeftText();
+    if (text == time_left_text_) return;
+    time_left_text_ = text;
+    Q_EMIT ProgressChanged();
+  });
+  connect(&timer3_, &QTimer::timeout, this, &UploadSession::Evaluate);
+  connect(&silence_, &QTimer::timeout, this, &UploadSession::EndWithoutReply);
+  connect(&sender_, &UploadSender::Connected, this, &UploadSession::OnConnected);
+  connect(&sender_, &UploadSender::SendProgress, this, &UploadSession::OnSendProgress);
+  connect(&sender_, &UploadSender::SendComplete, this, &UploadSession::OnSendComplete);
+  connect(&sender_, &UploadSender::DataArrived, this, &UploadSession::OnData);
+  connect(&sender_, &UploadSender::Closed, this, &UploadSession::OnClosed);
+  connect(&sender_, &UploadSender::Failed, this, &UploadSession::OnFailed);
+}
+
+QStringList UploadSession::CategoryItems() const {
+  return ::CategoryItems(context_.settings->LanguageValue());
+}
+
+void UploadSession::SetTitle(const QString& text) {
+  title_ = FilterUploadText(text);
+  Q_EMIT Changed();
+}
+
+void UploadSession::SetDescription(const QString& text) {
+  description_ = FilterUploadText(text);
+  Q_EMIT Changed();
+}
+
+void UploadSession::SetKeywords(const QString& text) {
+  keywords_ = FilterUploadText(text);
+  Q_EMIT Changed();
+}
+
+void UploadSession::ChooseCategory(const QString& text) {
+  category_ = text;
+  category_term_ = CategoryTermFor(context_.settings->LanguageValue(), text);
+  Q_EMIT Changed();
+}
+
+void UploadSession::ShowChosenFile(const QString& result) {
+  file_path_ = result;
+  slug_name_ = FileNameOf(result);
+  caption_ = slug_name_;
+  Q_EMIT Changed();
+}
+
+void UploadSession::LoggedIn(const QString& account) {
+  account_label_ = account;
+  login_button_visible_ = false;
+  Q_EMIT Changed();
+}
+
+void UploadSession::StartUpload() {
+  if (state_ != State::kEditing) return;
+  const QString failed = FirstFailedCheck(
+      {file_path_, title_, description_, keywords_, category_, context_.values->AuthToken()});
+  if (!failed.isEmpty()) {
+    Message(failed);
+    return;
+  }
+  connected_ = false;
+  sender_.Close();
+  const UrlParts parts =
+      ParseUrl(UploadAddress(context_.host_setting(u"hosts"_s, u"UploadHost"_s), account_label_));
+  if (parts.host.isEmpty()) {
+    if (context_.prompts != nullptr)
+      context_.prompts->Message(u"Invalid Host"_s, u"ERROR"_s, UserPrompts::Icon::kCritical);
+    return;
+  }
+
+  // Opened now and read while sending: a file that cannot be read starts nothing.
+  auto file = std::make_unique<QFile>(file_path_);
+  if (!file->open(QIODevice::ReadOnly)) {
+    Message(RuntimeText(RuntimeTextKey::kSubirnoabre) + u' ' + file_path_ + u" ("_s +
+            file->errorString() + u')');
+    return;
+  }
+  if (file->size() <= 0) {
+    Message(RuntimeText(RuntimeTextKey::kSubirvacio) + u' ' + file_path_);
+    return;
+  }
+  request_ = BuildUploadRequest(
+      {parts.path, parts.host, context_.host_setting(u"services"_s, u"UploadClientId"_s),
+       context_.host_setting(u"services"_s, u"UploadDeveloperKey"_s), context_.values->AuthToken(),
+       slug_name_, AtomEntry(title_, description_, category_term_, keywords_), file->size()});
+  file_ = std::move(file);
+  reply_.clear();
+  reply_seen_ = false;
+  SetState(State::kConnecting);
+  silence_.start(timings_.reply_limit_ms);
+  const bool tls = parts.scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+  sender_.Connect(parts.host, ConnectPort(parts), tls,
+                  UploadTlsConfiguration(context_.host_setting(u"services"_s, u"UploadCaFile"_s)));
+}
+
+void UploadSession::OnConnected() {
+  if (state_ != State::kConnecting) return;
+  connected_ = true;
+  progress_.Begin();
+  timer1_.start(timings_.speed_ms);
+  timer2_.start(timings_.time_left_ms);
+  silence_.start(timings_.reply_limit_ms);
+  progress_caption_ = u"Subiendo "_s + title_;
+  time_left_text_ = u"00:00"_s;
+  SetState(State::kSending);
+  context_.values->SetUploadInProgress(u"si"_s);
+  Q_EMIT UploadShown();
+  sender_.Send(request_, std::move(file_));
+}
+
+void UploadSession::OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting) {
+  const QString sent = progress_.SentText();
+  const QString percent = progress_.PercentText();
+  const int bar = progress_.BarTwips();
+  progress_.OnSendProgress(bytes_sent, bytes_waiting);
+  if (!timer3_.isActive()) silence_.start(timings_.reply_limit_ms);
+  // Texts are set only when they change: reports come many times a second.
+  if (sent != progress_.SentText() || percent != progress_.PercentText() ||
+      bar != progress_.BarTwips())
+    Q_EMIT ProgressChanged();
+}
+
+void UploadSession::OnSendComplete() {
+  timer1_.stop();
+  timer2_.stop();
+  progress_.OnSendComplete();
+  if (state_ == State::kSending) SetState(State::kAwaitingReply);
+}
+
+void UploadSession::OnData(const QByteArray& bytes) {
+  if (state_ == State::kEditing) return;
+  if (reply_.size() < kMaxReplyChars) reply_ += NormaliseLineEnds(QString::fromUtf8(bytes));
+  reply_seen_ = true;
+  silence_.stop();
+  if (state_ == State::kSending) SetState(State::kAwaitingReply);
+  timer3_.start(timings_.end_of_reply_ms);
+}
+
+void UploadSession::OnClosed() {
+  connected_ = false;
+  sender_.Close();
+  // With a reply in, Timer3 still evaluates it; without one nothing more can come.
+  if (!reply_seen_) EndWithoutReply();
+}
+
+void UploadSession::OnFailed(const QString& description) {
+  if (state_ == State::kEditing) return;
+  connected_ = false;
+  timer1_.stop();
+  timer2_.stop();
+  if (context_.prompts != nullptr) {
+    context_.prompts->Message(description, u"Verifica que el video se haya subido en tu cuenta."_s,
+                              UserPrompts::Icon::kWarning);
+  }
+  FinishUpload();
+  reply_.clear();
+  context_.values->SetUploadInProgress(QString());
+}
+
+void UploadSession::Evaluate() {
+  if (state_ == State::kEditing) return;
+  const ReplyVerdict verdict = EvaluateReply(reply_);
+  FinishUpload();
+  if (verdict.succeeded) {
+    Message(UploadSucceededText(verdict.address));
+    description_ = verdict.address;
+    file_path_.clear();
+    reply_.clear();
+    Q_EMIT Changed();
+  } else {
+    if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
+    Message(UploadFailedText());
+    reply_.clear();
+  }
+  context_.values->SetUploadInProgress(QString());
+}
+
+void UploadSession::EndWithoutReply() {
+  if (state_ == State::kEditing) return;
+  FinishUpload();
+  Message(UploadFailedText());
+  reply_.clear();
+  context_.values->SetUploadInProgress(QString());
+}
+
+void UploadSession::FinishUpload() {
+  const bool shown = state_ == State::kSending || state_ == State::kAwaitingReply;
+  timer1_.stop();
+  timer2_.stop();
+  timer3_.stop();
+  silence_.stop();
+  connected_ = false;
+  sender_.Close();
+  file_.reset();
+  request_ = {};
+  SetState(State::kEditing);
+  if (shown) Q_EMIT UploadEnded();
+}
+
+void UploadSession::Message(const QString& text) {
+  if (context_.prompts != nullptr) context_.prompts->Message(text);
+}
+
+void UploadSession::SetState(State state) {
+  if (state_ == state) return;
+  state_ = state;
+  Q_EMIT Changed();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class UploadSession;
+struct AppContext;
+
+// The upload window Form3: shows an UploadSession and forwards the user's acts to it. It is
+// only ever hidden, never destroyed, so everything typed stays for the run.
+class UploadWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  UploadWindow(AppContext& context, UploadSession& session, QWidget* parent = nullptr);
+
+  // The filter of "Abrir Video...".
+  static QString OpenFilter();
+
+  // Command3: the login window, modal; replaceable by tests.
+  std::function<void()> open_login;
+  // Command2's file dialog; replaceable by tests. Gives the path, or "?" on cancel.
+  std::function<QString()> choose_file;
+  // Runs when the window is closed in a run started for it alone.
+  std::function<void()> end_program;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void Refresh();
+  void OpenLogin();
+
+  AppContext& context_;
+  UploadSession& session_;
+  QLabel* skin_label5_ = nullptr;
+  QPushButton* command3_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  QPlainTextEdit* text4_ = nullptr;
+  QLineEdit* text5_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  bool centred_ = false;
+};
+
+// The progress window Form10, made for each upload and destroyed at its end.
+class ProgressWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ProgressWindow(UploadSession& session, QWidget* parent = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Refresh();
+
+  UploadSession& session_;
+  QLabel* skin_label1_ = nullptr;
+  QLabel* skin_label2_ = nullptr;
+  QLabel* skin_label3_ = nullptr;
+  QFrame* shape2_ = nullptr;
+  QLabel* label1_ = nullptr;
+  bool centred_ = false;
+};
