@@ -8,11 +8,12 @@
 #include "common/is_online.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "settings/start_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_values.h"
+#include "shell/second_start_receiver.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
-#include "settings/start_mode.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A copy already runs: it gets this command line, and this one ends.
+  if (HandOffToRunningMainProgram(StartupMode())) return 0;
   QtUserPrompts prompts;
   DesktopSoundPlayer sounds;
   std::unique_ptr<MainWindow> main_window;
@@ -66,6 +69,17 @@ int main(int argc, char** argv) {
                            [&sounds](const QString& wav) { sounds.Play(wav); },
                            [](const QString& file) { OpenWithDefaultApp(file); }});
     prompts = QtUserPrompts(main_window.get());
+    if (RegisterMainWindowOrHandOff(*main_window, StartupMode(),
+                                    {&prompts,
+                                     &sounds,
+                                     UploadInProgress,
+                                     ExitOnTaskClose,
+                                     SetExitOnTaskClose,
+                                     [] { NotAvailable(QStringLiteral("La subida de videos")); },
+                                     {}})) {
+      QCoreApplication::quit();
+      return;
+    }
     main_window->Load();
     main_window->ShowAtStart();
   });
