@@ -1,5 +1,7 @@
 #include "player/file_type_registration.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,14 @@ namespace {
 
 constexpr char kDescription[] = "Brisol: Reproductor de FLV";
 
-// A desktop entry's Exec argument: quoted, with the characters the specification reserves
-// inside quotes escaped, so a folder with blanks or quotes still names the program.
+// A desktop entry's Exec argument: quoted only when it holds a reserved character (tools
+// such as xdg-mime read an unquoted first word), with the characters reserved inside quotes
+// escaped, so a folder with blanks or quotes still names the program.
 QString ExecArgument(const QString& path) {
+  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  const bool plain = std::none_of(path.begin(), path.end(),
+                                  [](QChar c) { return kReserved.contains(c); });
+  if (plain) return QString(path).replace(u'%', QStringLiteral("%%"));
   QString escaped;
   for (const QChar c : path) {
     if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') escaped += u'\\';

@@ -85,6 +85,12 @@ void MediaComponent::BuildControls() {
 
   bar_ = new QWidget(this);
   bar_->setObjectName(QStringLiteral("controlbar"));
+  bar_->setAutoFillBackground(true);
+  QPalette bar_colours = bar_->palette();
+  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  bar_colours.setColor(QPalette::WindowText, Qt::white);
+  bar_colours.setColor(QPalette::ButtonText, Qt::white);
+  bar_->setPalette(bar_colours);
   play_button_ = new QToolButton(bar_);
   play_button_->setObjectName(QStringLiteral("playpause"));
   play_button_->setAccessibleName(QStringLiteral("Reproducir / Pausa"));
