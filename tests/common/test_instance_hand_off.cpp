@@ -109,6 +109,8 @@ class TestInstanceHandOff : public QObject {
     const QStringList got = Received(*primary, kCopies - 1);
     QCOMPARE(QSet<QString>(got.begin(), got.end()), expected);
     Quit(*primary);
+    for (auto& copy : copies)
+      QVERIFY(copy->state() == QProcess::NotRunning || copy->waitForFinished(10000));
   }
 
   void KilledRunningCopyLeavesNoTrapForTheNext() {
@@ -122,6 +124,7 @@ class TestInstanceHandOff : public QObject {
     QProcess second;
     QCOMPARE(StartCopy(second, {QStringLiteral("a")}), QStringLiteral("handed"));
     QCOMPARE(Received(next, 1), QStringList{QStringLiteral("a ")});
+    QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
     Quit(next);
   }
 
