@@ -19,8 +19,8 @@ constexpr char kDescription[] = "Brisol: Reproductor de FLV";
 // escaped, so a folder with blanks or quotes still names the program.
 QString ExecArgument(const QString& path) {
   static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  const bool plain = std::none_of(path.begin(), path.end(),
-                                  [](QChar c) { return kReserved.contains(c); });
+  const bool plain =
+      std::none_of(path.begin(), path.end(), [](QChar c) { return kReserved.contains(c); });
   if (plain) return QString(path).replace(u'%', QStringLiteral("%%"));
   QString escaped;
   for (const QChar c : path) {
@@ -83,8 +83,7 @@ void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteAr
 
 QString MimeTypeOfExtension(const QString& extension) {
   QString bare = extension.startsWith(u'.') ? extension.mid(1) : extension;
-  return bare.compare(u"flv", Qt::CaseInsensitive) == 0 ? QStringLiteral("video/x-flv")
-                                                         : QString();
+  return bare.compare(u"flv", Qt::CaseInsensitive) == 0 ? QStringLiteral("video/x-flv") : QString();
 }
 
 QByteArray DesktopEntryBytes(const QString& description, const QString& program_path,
@@ -136,8 +135,8 @@ void RegisterFileType(const QString& extension, const QString& type_name,
   const QString folder = UserApplicationsFolder();
   QDir().mkpath(folder);
   const QString entry_path = folder + u'/' + QString::fromLatin1(kPlayerDesktopId);
-  const QByteArray entry = DesktopEntryBytes(QString::fromUtf8(kDescription), program_path,
-                                             icon_file, mime_type);
+  const QByteArray entry =
+      DesktopEntryBytes(QString::fromUtf8(kDescription), program_path, icon_file, mime_type);
   QFile old_entry(entry_path);
   if (!old_entry.open(QIODevice::ReadOnly) || old_entry.readAll() != entry) {
     old_entry.close();

@@ -269,7 +269,7 @@ void MediaComponent::Stop() {
 
 void MediaComponent::SetStatus(Status status) {
   play_button_->setIcon(style()->standardIcon(status == Status::kPlaying ? QStyle::SP_MediaPause
-                                                                          : QStyle::SP_MediaPlay));
+                                                                         : QStyle::SP_MediaPlay));
   if (status == status_) return;
   status_ = status;
   Q_EMIT PlaybackStatusChanged(status);
@@ -292,8 +292,8 @@ bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::Resize && watched == picture_ && !picture_pixmap_.isNull()) {
-    picture_->setPixmap(picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio,
-                                               Qt::SmoothTransformation));
+    picture_->setPixmap(
+        picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   return QWidget::eventFilter(watched, event);
 }

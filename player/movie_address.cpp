@@ -55,8 +55,8 @@ QString SingleFileAddress(const QString& movie_path, const QString& file) {
 QString PlaylistAddress(const QString& movie_path, const QString& playlist_file,
                         const QString& item) {
   return MoviePart(movie_path) + QStringLiteral("?file=") + FileValue(playlist_file) +
-         QStringLiteral("&controlbar=over&tretching=fill&repeat=list") +
-         QStringLiteral("&item=") + item;
+         QStringLiteral("&controlbar=over&tretching=fill&repeat=list") + QStringLiteral("&item=") +
+         item;
 }
 
 MovieVariables ReadMovieVariables(const QString& address, const QString& flash_vars) {

@@ -68,8 +68,7 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 QStringList MprisRootAdaptor::SupportedMimeTypes() const {
-  return {QStringLiteral("video/x-flv"), QStringLiteral("video/mp4"),
-          QStringLiteral("audio/mpeg")};
+  return {QStringLiteral("video/x-flv"), QStringLiteral("video/mp4"), QStringLiteral("audio/mpeg")};
 }
 
 void MprisRootAdaptor::Raise() { Call(service_->Control().raise); }

@@ -26,8 +26,7 @@ class MprisService : public QObject {
   bool Registered() const { return registered_; }
 
   // Shown: title, artist and album; withdrawn: empty metadata.
-  void SetNowPlaying(bool show, const QString& title, const QString& artist,
-                     const QString& album);
+  void SetNowPlaying(bool show, const QString& title, const QString& artist, const QString& album);
   // "Playing", "Paused" or "Stopped".
   void SetPlaybackStatus(const QString& status);
 

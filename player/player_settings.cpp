@@ -9,9 +9,7 @@ namespace {
 
 constexpr int kValueCount = 5;
 
-float Number(const std::optional<VariantValue>& value) {
-  return VariantText(value).toFloat();
-}
+float Number(const std::optional<VariantValue>& value) { return VariantText(value).toFloat(); }
 
 }  // namespace
 

@@ -7,20 +7,18 @@ namespace {
 
 QString SkinFolder(const QString& app_folder) { return app_folder + QStringLiteral("/skin"); }
 
-QString FileBaseOf(const QString& name) {
-  return name == u"Azul" ? QStringLiteral("Blue") : name;
-}
+QString FileBaseOf(const QString& name) { return name == u"Azul" ? QStringLiteral("Blue") : name; }
 
 }  // namespace
 
 QStringList KnownSkinNames() {
-  return {"Normal",     "Azul",       "B-Studio", "Chizh",       "Comander",   "Cool Breeze",
-          "Copper",     "Corona",     "DogmaX",   "Droid",       "Green",      "Gris",
-          "GT3",        "KOZ",        "LaST v1-2", "Mac",        "Mains",      "Messenger",
-          "Metallic",   "MMD",        "Neo",      "Neophil",     "Nightshade", "Office",
-          "Orange Graf", "O-Universe", "Paper",   "Real",        "sknR",       "SoftCrystal",
-          "St",         "Steel",      "TopSecret", "Tp",         "White",      "Winaqua",
-          "Xtreme XP",  "Zega",       "Zhelezo",  "Zippo"};
+  return {"Normal",      "Azul",       "B-Studio",  "Chizh",   "Comander",   "Cool Breeze",
+          "Copper",      "Corona",     "DogmaX",    "Droid",   "Green",      "Gris",
+          "GT3",         "KOZ",        "LaST v1-2", "Mac",     "Mains",      "Messenger",
+          "Metallic",    "MMD",        "Neo",       "Neophil", "Nightshade", "Office",
+          "Orange Graf", "O-Universe", "Paper",     "Real",    "sknR",       "SoftCrystal",
+          "St",          "Steel",      "TopSecret", "Tp",      "White",      "Winaqua",
+          "Xtreme XP",   "Zega",       "Zhelezo",   "Zippo"};
 }
 
 QStringList AvailableSkinNames(const QString& app_folder) {

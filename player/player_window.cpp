@@ -133,11 +133,10 @@ PlayerWindow::PlayerWindow(QWidget* parent)
             connect(ctrl_, &MediaComponent::PlaybackStatusChanged, this,
                     [this](MediaComponent::Status status) {
                       if (mpris_ == nullptr) return;
-                      mpris_->SetPlaybackStatus(status == MediaComponent::Status::kPlaying
-                                                    ? QStringLiteral("Playing")
-                                                : status == MediaComponent::Status::kPaused
-                                                    ? QStringLiteral("Paused")
-                                                    : QStringLiteral("Stopped"));
+                      mpris_->SetPlaybackStatus(
+                          status == MediaComponent::Status::kPlaying  ? QStringLiteral("Playing")
+                          : status == MediaComponent::Status::kPaused ? QStringLiteral("Paused")
+                                                                      : QStringLiteral("Stopped"));
                     });
             ctrl_->setGeometry(rect());
             ctrl_->SetFlashVars(flash_vars);
@@ -203,7 +202,8 @@ void PlayerWindow::RegisterFileTypeStep() {
 }
 
 void PlayerWindow::LoadPlayerSettings() {
-  const PlayerSettings settings = ::LoadPlayerSettings(WritableFile(QStringLiteral("confPlayer.dat")));
+  const PlayerSettings settings =
+      ::LoadPlayerSettings(WritableFile(QStringLiteral("confPlayer.dat")));
   if (!settings.form1_minimised) move(Pixels(settings.form1_left), Pixels(settings.form1_top));
   form3_->move(Pixels(settings.form3_left), Pixels(settings.form3_top));
   session_->SetPlayerSkin(settings.skin);
@@ -275,7 +275,8 @@ void PlayerWindow::changeEvent(QEvent* event) {
 
 void PlayerWindow::FullScreenStep() {
   kept_position_ = pos();
-  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   const QRect whole = screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
   setWindowFlag(Qt::FramelessWindowHint, true);
   setFixedSize(whole.size());

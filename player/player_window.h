@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "player/playlist.h"
 #include "player/player_session.h"
+#include "player/playlist.h"
 
 class MediaComponent;
 class MprisService;

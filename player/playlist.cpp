@@ -40,15 +40,15 @@ QStringList Playlist::Names() const {
 }
 
 QByteArray Playlist::HeadBlock() {
-  return QByteArray("<rss version=\"2.0\" xmlns:media=\"") + kMediaRssNamespace + "\">" +
-         kLineEnd + "<channel>" + kLineEnd;
+  return QByteArray("<rss version=\"2.0\" xmlns:media=\"") + kMediaRssNamespace + "\">" + kLineEnd +
+         "<channel>" + kLineEnd;
 }
 
 QByteArray Playlist::EndBlock() { return "</channel></rss>"; }
 
 QByteArray Playlist::EntryBlock(const Entry& entry) const {
-  QByteArray block = QByteArray("<item>") + kLineEnd + "<media:content url=\"" +
-                     Attribute(entry.path);
+  QByteArray block =
+      QByteArray("<item>") + kLineEnd + "<media:content url=\"" + Attribute(entry.path);
   if (entry.kind == Kind::kPicture) {
     block += "\" duration=\"" + QByteArray::number(kPictureSeconds) + "\"/>" + kLineEnd;
   } else {
@@ -72,8 +72,8 @@ bool Playlist::Write() const { return SaveFileSafely(playlist_file_, FileBytes()
 void Playlist::ShowFolder(const QString& folder, bool pictures) {
   entries_.clear();
   if (!folder.isEmpty()) {
-    const QStringList patterns = pictures ? QStringList{"*.jpg", "*.png", "*.gif"}
-                                          : QStringList{"*.flv", "*.mp4", "*.mp3"};
+    const QStringList patterns =
+        pictures ? QStringList{"*.jpg", "*.png", "*.gif"} : QStringList{"*.flv", "*.mp4", "*.mp3"};
     const QDir dir(folder);
     for (const QString& pattern : patterns) {
       // Matched without regard to case and listed by name, as the old system's listing was.

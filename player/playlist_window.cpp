@@ -72,7 +72,8 @@ void PlaylistWindow::BuildControls() {
   grid->addWidget(command1, 2, 2, 1, 2);
   connect(command2, &QPushButton::clicked, this, [this] { ShowFolder(DownloadFolder(), false); });
   connect(command4, &QPushButton::clicked, this, [this] {
-    const QString folder = Buscar_Carpeta(QStringLiteral(" ... Seleccione carpeta (Audio y video)"));
+    const QString folder =
+        Buscar_Carpeta(QStringLiteral(" ... Seleccione carpeta (Audio y video)"));
     if (!folder.isEmpty()) ShowFolder(folder, false);
   });
   connect(command5, &QPushButton::clicked, this, [this] {
@@ -111,8 +112,8 @@ void PlaylistWindow::BuildControls() {
   grid->addWidget(check1_, 4, 0, 1, 2);
   auto* corners = new QHBoxLayout;
   const char* corner_texts[] = {"\u2198", "\u2199", "\u2197", "\u2196"};
-  const char* corner_names[] = {"abajo a la derecha", "abajo a la izquierda",
-                                "arriba a la derecha", "arriba a la izquierda"};
+  const char* corner_names[] = {"abajo a la derecha", "abajo a la izquierda", "arriba a la derecha",
+                                "arriba a la izquierda"};
   for (int i = 0; i < 4; ++i) {
     QPushButton* corner = AddButton(this, "Command3", QString::fromUtf8(corner_texts[i]));
     corner->setProperty("index", i);
@@ -219,8 +220,8 @@ void PlaylistWindow::Corner(int index) {
     const QSize outer = player_.frameGeometry().size();
     const int right = area.x() + area.width() - outer.width();
     const int bottom = area.y() + area.height() - outer.height();
-    const QPoint places[] = {{right, bottom}, {area.x(), bottom}, {right, area.y()},
-                             {area.x(), area.y()}};
+    const QPoint places[] = {
+        {right, bottom}, {area.x(), bottom}, {right, area.y()}, {area.x(), area.y()}};
     player_.move(places[index]);
   }
   check1_->setChecked(true);

@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (text == u"quit ") app.quit();
   });
-  if (RegisterOrHandOff(&window, arguments.value(1), &box, true,
-                        arguments.mid(2).join(u' '))) {
+  if (RegisterOrHandOff(&window, arguments.value(1), &box, true, arguments.mid(2).join(u' '))) {
     std::printf("handed\n");
     return 0;
   }

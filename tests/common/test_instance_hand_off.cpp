@@ -10,7 +10,9 @@ namespace {
 
 constexpr char kName[] = "Brisolreproductorprueba";
 
-QString PeerPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/hand_off_peer"); }
+QString PeerPath() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/hand_off_peer");
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ class TestInstanceHandOff : public QObject {
     QTest::newRow("quoted path for the converter")
         << QStringList{"\"/home/ana/clip uno.avi\"", "convertir"}
         << "\"/home/ana/clip uno.avi\" convertir ";
-    QTest::newRow("path with accents") << QStringList{"/tmp/canción ñ.flv"} << "/tmp/canción ñ.flv ";
+    QTest::newRow("path with accents")
+        << QStringList{"/tmp/canción ñ.flv"} << "/tmp/canción ñ.flv ";
   }
   void SecondCopyHandsItsCommandLineOverAndEnds() {
     QFETCH(QStringList, arguments);
@@ -133,8 +136,8 @@ class TestInstanceHandOff : public QObject {
     QVERIFY(!RegisterOrHandOff(&window, QStringLiteral("Brisolpermisos"), nullptr, false, {}));
     const QFileInfo socket(HandOffSocketPath(QStringLiteral("Brisolpermisos")));
     QVERIFY(socket.exists());
-    QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                     QFile::WriteOther),
+    QCOMPARE(socket.permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
   }
 
