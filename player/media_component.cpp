@@ -35,7 +35,7 @@ bool IsLocalFile(const QString& path) {
 
 QString Clock(qint64 ms) {
   const qint64 s = ms / 1000;
-  return QStringLiteral("%1:%2").arg(s / 60, 2, 10, u'0').arg(s % 60, 2, 10, u'0');
+  return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-
 qt6-multimedia-dev qt6-webengine-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils"
-test="xvfb xauth dbus nginx-light curl openssl libx11-dev"
+test="xvfb xauth dbus nginx-light curl openssl libx11-dev playerctl"
 
 wanted="$build $run"
 [ "${1:-run}" = test ] && wanted="$wanted $test"
