@@ -202,10 +202,16 @@ void PlayerWindow::RegisterFileTypeStep() {
 }
 
 void PlayerWindow::LoadPlayerSettings() {
-  const PlayerSettings settings =
-      ::LoadPlayerSettings(WritableFile(QStringLiteral("confPlayer.dat")));
-  if (!settings.form1_minimised) move(Pixels(settings.form1_left), Pixels(settings.form1_top));
-  form3_->move(Pixels(settings.form3_left), Pixels(settings.form3_top));
+  const QString path = WritableFile(QStringLiteral("confPlayer.dat"));
+  const bool first_run = QFileInfo(path).size() == 0;
+  const PlayerSettings settings = ::LoadPlayerSettings(path);
+  if (first_run) {
+    // Nothing stored yet: both windows at 0,0 would hide the list under the player.
+    form3_->move(pos().x() + kNormalSize.width() + 10, pos().y());
+  } else {
+    if (!settings.form1_minimised) move(Pixels(settings.form1_left), Pixels(settings.form1_top));
+    form3_->move(Pixels(settings.form3_left), Pixels(settings.form3_top));
+  }
   session_->SetPlayerSkin(settings.skin);
   skinfm(settings.skin);
 }
