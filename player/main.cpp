@@ -1,10 +1,46 @@
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 
-// The player's windows are not built yet; say so instead of opening an empty window.
+#include "common/instance_hand_off.h"
+#include "player/player_window.h"
+
+namespace {
+
+// Marker of the player's rendezvous; the program's title follows it.
+constexpr char kPlayerMarker[] = "Brisolreproductor";
+
+// The command line as one text. A relative path is made whole, because the running copy that
+// may receive it works in another folder.
+QString PlayerCommandLine(const QStringList& arguments) {
+  QString text = arguments.join(u' ');
+  if (!text.isEmpty() && QDir::isRelativePath(text) && QFileInfo::exists(text))
+    text = QFileInfo(text).absoluteFilePath();
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMessageBox::information(nullptr, QStringLiteral("flaviora"),
-                           QStringLiteral("El reproductor todavía no está disponible."));
-  return 0;
+  QCoreApplication::setApplicationName(QStringLiteral("flaviora"));
+  QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+  const QString command_line = PlayerCommandLine(QCoreApplication::arguments().mid(1));
+
+  StartWindow form2;
+  if (RegisterOrHandOff(&form2, QString::fromLatin1(kPlayerMarker) + app.applicationName(),
+                        form2.OtherInstanceBox(), true, command_line)) {
+    return 0;
+  }
+  PlayerWindow form1;
+  QObject::connect(form2.OtherInstanceBox(), &QLineEdit::textChanged, &form1,
+                   [&](const QString& text) {
+                     if (text.isEmpty()) return;
+                     form1.ReceiveSecondStart(text);
+                     form2.OtherInstanceBox()->clear();
+                   });
+  form1.Load(command_line);
+  form1.show();
+  return app.exec();
 }

@@ -10,9 +10,9 @@ qt6-multimedia-dev qt6-webengine-dev libx11-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils qt6-translations-l10n"
 # dbus: dbus-run-session gives the player's tests a private session bus.
-test="xvfb xauth dbus openssl desktop-file-utils appstream"
+test="xvfb xauth dbus openssl desktop-file-utils appstream playerctl"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
-bench="nginx-light curl time python3"
+bench="nginx-light curl time python3 mpv"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"
 

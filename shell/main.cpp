@@ -16,6 +16,7 @@
 #include "settings/start_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_values.h"
+#include "shell/second_start_receiver.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
 #include "upload/upload_flow.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A copy already runs: it gets this command line, and this one ends.
+  if (HandOffToRunningMainProgram(StartupMode())) return 0;
   QtUserPrompts prompts;
   DesktopSoundPlayer sounds;
   UploadParts upload_parts;
@@ -110,6 +113,17 @@ int main(int argc, char** argv) {
     main_window->SetUploadHooks(
         [&upload_parts] { return !upload_parts.values.UploadInProgress().isEmpty(); },
         [&upload] { upload.ShowProgressIfUploading(); });
+    if (RegisterMainWindowOrHandOff(*main_window, StartupMode(),
+                                    {&prompts,
+                                     &sounds,
+                                     UploadInProgress,
+                                     ExitOnTaskClose,
+                                     SetExitOnTaskClose,
+                                     [&upload] { upload.Open(); },
+                                     {}})) {
+      QCoreApplication::quit();
+      return;
+    }
     main_window->Load();
     main_window->ShowAtStart();
   });

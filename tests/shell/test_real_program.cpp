@@ -32,6 +32,7 @@ class RealProgramTest : public QObject {
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(app_folder + QStringLiteral("/dunmora"), {});

@@ -1,0 +1,145 @@
+#include "common/instance_hand_off.h"
+
+#include <memory>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QtEndian>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// How long a later copy tries to reach a running copy that holds the lock; a copy that is just
+// starting may hold the lock a moment before it listens.
+constexpr int kReachRunningCopyMs = 3000;
+// How long the running copy waits for a whole message before it drops the connection.
+constexpr int kReceiveMs = 5000;
+// A command line is far shorter; anything longer is not ours.
+constexpr qint32 kMaxMessageBytes = 1 << 20;
+constexpr char kAnswer = '\x06';
+
+bool FromSameUser(QLocalSocket* socket) {
+#ifdef Q_OS_LINUX
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                 &size) != 0) {
+    return false;
+  }
+  return peer.uid == geteuid();
+#else
+  return true;
+#endif
+}
+
+// Holds the name for this copy: the lock, the listening socket, and the box it fills.
+class HandOffServer : public QLocalServer {
+ public:
+  HandOffServer(QObject* parent, QObject* text_box, std::unique_ptr<QLockFile> lock)
+      : QLocalServer(parent), text_box_(text_box), lock_(std::move(lock)) {
+    connect(this, &QLocalServer::newConnection, this, [this] {
+      while (QLocalSocket* socket = nextPendingConnection()) Serve(socket);
+    });
+  }
+
+ private:
+  void Serve(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!FromSameUser(socket)) {
+      socket->abort();
+      return;
+    }
+    QTimer::singleShot(kReceiveMs, socket, [socket] { socket->abort(); });
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
+      received->append(socket->readAll());
+      if (received->size() < 4) return;
+      const qint32 length = qFromBigEndian<qint32>(received->constData());
+      if (length < 0 || length > kMaxMessageBytes) {
+        socket->abort();
+        return;
+      }
+      if (received->size() < 4 + length) return;
+      const QString text = QString::fromUtf8(received->mid(4, length));
+      received->clear();
+      socket->write(&kAnswer, 1);
+      socket->flush();
+      socket->disconnectFromServer();
+      if (text_box_ == nullptr) return;
+      // Emptied first, so the same text twice is still a change.
+      text_box_->setProperty("text", QString());
+      text_box_->setProperty("text", text);
+    });
+  }
+
+  QPointer<QObject> text_box_;
+  std::unique_ptr<QLockFile> lock_;
+};
+
+QByteArray Message(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  QByteArray message(4, '\0');
+  qToBigEndian<qint32>(static_cast<qint32>(bytes.size()), message.data());
+  return message + bytes;
+}
+
+}  // namespace
+
+QString HandOffSocketPath(const QString& name) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  // The title may hold any character; the file name may not.
+  return folder + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name.trimmed()));
+}
+
+std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name, QObject* text_box,
+                                        bool send_command_line, const QString& command_line) {
+  if (own_window == nullptr || name.trimmed().isEmpty()) return std::nullopt;
+  const QString path = HandOffSocketPath(name);
+  auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+  // A running copy keeps the lock however long it runs; only a dead one's lock is stale.
+  lock->setStaleLockTime(0);
+
+  const QDeadlineTimer deadline(kReachRunningCopyMs);
+  for (;;) {
+    if (lock->tryLock(0)) {
+      auto* server = new HandOffServer(own_window, text_box, std::move(lock));
+      server->setSocketOptions(QLocalServer::UserAccessOption);
+      // A socket file left by a copy that was killed would refuse the listen.
+      QLocalServer::removeServer(path);
+      server->listen(path);
+      return std::nullopt;
+    }
+    qint64 pid = 0;
+    lock->getLockInfo(&pid, nullptr, nullptr);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (socket.waitForConnected(100)) {
+      if (send_command_line) {
+        socket.write(Message(command_line + u' '));
+        socket.waitForBytesWritten(qMax<qint64>(1, deadline.remainingTime()));
+        // The running copy answers once it holds the text.
+        while (socket.bytesAvailable() == 0 && socket.waitForReadyRead(static_cast<int>(
+                                                   qMax<qint64>(1, deadline.remainingTime())))) {
+        }
+      }
+      return pid;
+    }
+    // A running copy that never answers: the text is lost, and this copy ends all the same.
+    if (deadline.hasExpired()) return pid;
+    QThread::msleep(20);
+  }
+}

@@ -1,0 +1,299 @@
+#include "player/media_component.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+// The playlist file is RSS; anything else is one media file.
+bool IsPlaylistFile(const QString& file) {
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  return suffix == u"xml" || suffix == u"rss";
+}
+
+bool IsPictureFile(const QString& file) {
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  return suffix == u"jpg" || suffix == u"jpeg" || suffix == u"png" || suffix == u"gif";
+}
+
+// A path of this machine's file system, and nothing else: no scheme, no relative path.
+bool IsLocalFile(const QString& path) {
+  return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+}
+
+QString Clock(qint64 ms) {
+  const qint64 s = ms / 1000;
+  return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+}  // namespace
+
+MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("flashplayer"));
+  setAutoFillBackground(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  player_.setAudioOutput(&audio_);
+  picture_timer_.setSingleShot(true);
+  connect(&picture_timer_, &QTimer::timeout, this, &MediaComponent::Next);
+  BuildControls();
+  player_.setVideoOutput(video_);
+  connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &MediaComponent::OnMediaStatus);
+  connect(&player_, &QMediaPlayer::playbackStateChanged, this,
+          [this](QMediaPlayer::PlaybackState state) {
+            if (ShowsPicture() && player_.source().isEmpty()) return;
+            SetStatus(state == QMediaPlayer::PlayingState  ? Status::kPlaying
+                      : state == QMediaPlayer::PausedState ? Status::kPaused
+                                                           : Status::kStopped);
+          });
+  // Signals of a playing medium only: a paused player has no timer running.
+  connect(&player_, &QMediaPlayer::positionChanged, this, &MediaComponent::ShowTime);
+  connect(&player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    seek_->setRange(0, static_cast<int>(duration));
+    ShowTime();
+  });
+}
+
+MediaComponent::~MediaComponent() { player_.stop(); }
+
+void MediaComponent::BuildControls() {
+  view_ = new QStackedWidget(this);
+  video_ = new QVideoWidget(view_);
+  video_->setAccessibleName(QStringLiteral("Video"));
+  picture_ = new QLabel(view_);
+  picture_->setObjectName(QStringLiteral("Picture"));
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setAccessibleName(QStringLiteral("Imagen"));
+  view_->addWidget(video_);
+  view_->addWidget(picture_);
+  for (QWidget* w : {static_cast<QWidget*>(video_), static_cast<QWidget*>(picture_)})
+    w->installEventFilter(this);
+  installEventFilter(this);
+
+  bar_ = new QWidget(this);
+  bar_->setObjectName(QStringLiteral("controlbar"));
+  bar_->setAutoFillBackground(true);
+  QPalette bar_colours = bar_->palette();
+  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  bar_colours.setColor(QPalette::WindowText, Qt::white);
+  bar_colours.setColor(QPalette::ButtonText, Qt::white);
+  bar_->setPalette(bar_colours);
+  play_button_ = new QToolButton(bar_);
+  play_button_->setObjectName(QStringLiteral("playpause"));
+  play_button_->setAccessibleName(QStringLiteral("Reproducir / Pausa"));
+  play_button_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  play_button_->setAutoRaise(true);
+  connect(play_button_, &QToolButton::clicked, this, &MediaComponent::PlayPause);
+  seek_ = new QSlider(Qt::Horizontal, bar_);
+  seek_->setObjectName(QStringLiteral("seek"));
+  seek_->setAccessibleName(QStringLiteral("Posición"));
+  connect(seek_, &QSlider::sliderMoved, &player_, &QMediaPlayer::setPosition);
+  time_ = new QLabel(QStringLiteral("00:00"), bar_);
+  time_->setObjectName(QStringLiteral("time"));
+  volume_ = new QSlider(Qt::Horizontal, bar_);
+  volume_->setObjectName(QStringLiteral("volume"));
+  volume_->setAccessibleName(QStringLiteral("Volumen"));
+  volume_->setRange(0, 100);
+  volume_->setValue(80);
+  volume_->setFixedWidth(50);
+  audio_.setVolume(0.8f);
+  connect(volume_, &QSlider::valueChanged, this,
+          [this](int value) { audio_.setVolume(static_cast<float>(value) / 100.0f); });
+  auto* row = new QHBoxLayout(bar_);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(3);
+  row->addWidget(play_button_);
+  row->addWidget(seek_, 1);
+  row->addWidget(time_);
+  row->addWidget(volume_);
+
+  // The video is a native window on X11 that no widget can lie over: the bar takes the
+  // bottom strip of the component instead.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(view_, 1);
+  column->addWidget(bar_);
+}
+
+void MediaComponent::LoadMovie(int layer, const QString& address) {
+  Q_UNUSED(layer);
+  picture_timer_.stop();
+  player_.stop();
+  player_.setSource(QUrl());
+  items_.clear();
+  index_ = -1;
+  picture_pixmap_ = QPixmap();
+  picture_->clear();
+  view_->setCurrentWidget(video_);
+  SetStatus(Status::kStopped);
+  variables_ = ReadMovieVariables(address, flash_vars_);
+  bar_->setVisible(variables_.controlbar_over || !variables_.file.isEmpty());
+  video_->setAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
+                                                              : Qt::KeepAspectRatio);
+  // A movie that could not be written leaves an empty window.
+  if (!QFileInfo::exists(variables_.movie)) return;
+  if (!IsLocalFile(variables_.file)) return;
+  if (IsPlaylistFile(variables_.file)) {
+    QFile file(variables_.file);
+    if (file.open(QIODevice::ReadOnly)) items_ = ReadPlaylistFile(file.readAll());
+  } else {
+    items_.append({variables_.file, 0, QString()});
+  }
+  if (items_.isEmpty()) return;
+  const int start = variables_.item >= 0 && variables_.item < items_.size() ? variables_.item : 0;
+  if (variables_.autostart) {
+    PlayItem(start);
+  } else {
+    index_ = start;
+  }
+}
+
+bool MediaComponent::ShowsPicture() const { return view_->currentWidget() == picture_; }
+
+void MediaComponent::ShowPicture(const QString& file) {
+  picture_pixmap_ = IsLocalFile(file) ? QPixmap(file) : QPixmap();
+  picture_->setPixmap(picture_pixmap_.isNull()
+                          ? QPixmap()
+                          : picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation));
+  view_->setCurrentWidget(picture_);
+}
+
+void MediaComponent::PlayItem(int index) {
+  picture_timer_.stop();
+  index_ = index;
+  Q_EMIT CurrentIndexChanged(index);
+  const PlaylistItem& item = items_[index];
+  if (item.duration_s > 0 || IsPictureFile(item.url)) {
+    player_.stop();
+    player_.setSource(QUrl());
+    ShowPicture(item.url);
+    seek_->setRange(0, 0);
+    time_->setText(Clock(0));
+    // A picture without a duration in a single play stays.
+    if (item.duration_s > 0) picture_timer_.start(item.duration_s * 1000);
+    SetStatus(Status::kPlaying);
+    return;
+  }
+  if (item.thumbnail.isEmpty()) {
+    view_->setCurrentWidget(video_);
+  } else {
+    ShowPicture(item.thumbnail);
+  }
+  if (!IsLocalFile(item.url)) {
+    player_.setSource(QUrl());
+    SetStatus(Status::kStopped);
+    return;
+  }
+  player_.setSource(QUrl::fromLocalFile(item.url));
+  player_.play();
+}
+
+void MediaComponent::OnMediaStatus(QMediaPlayer::MediaStatus status) {
+  if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
+    if (items_.size() > 1 || variables_.repeat_list) Next();
+  }
+}
+
+void MediaComponent::Next() {
+  if (items_.isEmpty()) return;
+  int next = index_ + 1;
+  if (next >= items_.size()) {
+    if (!variables_.repeat_list) {
+      Stop();
+      return;
+    }
+    next = 0;
+  }
+  PlayItem(next);
+}
+
+void MediaComponent::Previous() {
+  if (items_.isEmpty()) return;
+  int previous = index_ - 1;
+  if (previous < 0) previous = variables_.repeat_list ? static_cast<int>(items_.size()) - 1 : 0;
+  PlayItem(previous);
+}
+
+void MediaComponent::Play() {
+  if (items_.isEmpty()) return;
+  if (status_ == Status::kStopped) {
+    PlayItem(index_ < 0 ? 0 : index_);
+  } else if (!player_.source().isEmpty()) {
+    player_.play();
+  } else {
+    // A picture: its time starts again.
+    const int duration = items_[index_].duration_s;
+    if (duration > 0) picture_timer_.start(duration * 1000);
+    SetStatus(Status::kPlaying);
+  }
+}
+
+void MediaComponent::Pause() {
+  if (status_ != Status::kPlaying) return;
+  if (!player_.source().isEmpty()) {
+    player_.pause();
+  } else {
+    picture_timer_.stop();
+    SetStatus(Status::kPaused);
+  }
+}
+
+void MediaComponent::PlayPause() {
+  if (status_ == Status::kPlaying) {
+    Pause();
+  } else {
+    Play();
+  }
+}
+
+void MediaComponent::Stop() {
+  picture_timer_.stop();
+  player_.stop();
+  SetStatus(Status::kStopped);
+}
+
+void MediaComponent::SetStatus(Status status) {
+  play_button_->setIcon(style()->standardIcon(status == Status::kPlaying ? QStyle::SP_MediaPause
+                                                                         : QStyle::SP_MediaPlay));
+  if (status == status_) return;
+  status_ = status;
+  Q_EMIT PlaybackStatusChanged(status);
+}
+
+void MediaComponent::ShowTime() {
+  const qint64 position = player_.position();
+  if (!seek_->isSliderDown()) seek_->setValue(static_cast<int>(position));
+  time_->setText(Clock(position));
+}
+
+bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    // The press of the right button is swallowed; its release opens the menu.
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (release->button() == Qt::RightButton) {
+      Q_EMIT RightButtonReleased(release->globalPosition().toPoint());
+      return true;
+    }
+  } else if (event->type() == QEvent::Resize && watched == picture_ && !picture_pixmap_.isNull()) {
+    picture_->setPixmap(
+        picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  return QWidget::eventFilter(watched, event);
+}

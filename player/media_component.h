@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAudioOutput>
+#include <QList>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QWidget>
+
+#include "player/movie_address.h"
+#include "player/playlist.h"
+
+class QLabel;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QVideoWidget;
+
+// The media component that stands in for the old Flash movie: it takes the movie address the
+// player builds and honours its flash variables: `file` (a media file, or the RSS playlist
+// efecto.xml), `item`, `repeat=list`, `autostart`, `controlbar=over` and the stretching value.
+// Video and sound through Qt Multimedia; pictures (slide-show entries, the MP3 thumbnail) in a
+// picture view. Only local files play.
+class MediaComponent : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Status { kStopped, kPlaying, kPaused };
+
+  explicit MediaComponent(QWidget* parent = nullptr);
+  ~MediaComponent() override;
+
+  void SetFlashVars(const QString& flash_vars) { flash_vars_ = flash_vars; }
+  QString FlashVars() const { return flash_vars_; }
+  // Loads the movie at `address` (its path, then the query of flash variables). Nothing
+  // plays when the movie file is missing, or when `file` names nothing playable.
+  void LoadMovie(int layer, const QString& address);
+
+  const QList<PlaylistItem>& Items() const { return items_; }
+  int CurrentIndex() const { return index_; }
+  Status PlaybackStatus() const { return status_; }
+  QMediaPlayer& Player() { return player_; }
+  // The picture view shows a picture entry or an MP3 entry's thumbnail.
+  bool ShowsPicture() const;
+
+  void Play();
+  void Pause();
+  void PlayPause();
+  void Stop();
+  void Next();
+  void Previous();
+
+ Q_SIGNALS:
+  void PlaybackStatusChanged(Status status);
+  void CurrentIndexChanged(int index);
+  // The right button was released over the picture: the player window shows its menu.
+  void RightButtonReleased(QPoint global_position);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void PlayItem(int index);
+  void ShowPicture(const QString& file);
+  void SetStatus(Status status);
+  void OnMediaStatus(QMediaPlayer::MediaStatus status);
+  void ShowTime();
+
+  QString flash_vars_;
+  MovieVariables variables_;
+  QList<PlaylistItem> items_;
+  int index_ = -1;
+  Status status_ = Status::kStopped;
+  QMediaPlayer player_;
+  QAudioOutput audio_;
+  QTimer picture_timer_;
+  QStackedWidget* view_ = nullptr;
+  QVideoWidget* video_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QPixmap picture_pixmap_;
+  QWidget* bar_ = nullptr;
+  QToolButton* play_button_ = nullptr;
+  QSlider* seek_ = nullptr;
+  QLabel* time_ = nullptr;
+  QSlider* volume_ = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "player/player_session.h"
+
+#include "player/movie_address.h"
+#include "player/now_playing.h"
+
+PlayerSession::PlayerSession(QString movie_path, Playlist& playlist, QObject* parent)
+    : QObject(parent), movie_path_(std::move(movie_path)), playlist_(playlist) {
+  timer2_.setInterval(kTickMs);
+  connect(&timer2_, &QTimer::timeout, this, &PlayerSession::Tick);
+}
+
+QString PlayerSession::PlaylistFile() const { return playlist_.File(); }
+
+void PlayerSession::GotADrop(const QString& flvfile, const QString& tiposa) {
+  const QString file_name = FileNameOf(flvfile);
+  timer2_.start();
+  ticks_ = 0;
+  QString address;
+  QString title;
+  if (tiposa == u"1") {
+    address = SingleFileAddress(movie_path_, flvfile);
+    title = TitleOf(file_name);
+  } else {
+    address = PlaylistAddress(movie_path_, flvfile, playlist_item_);
+    const int index = playlist_item_.toInt();
+    if (index >= 0 && index < playlist_.Entries().size())
+      title = TitleOf(playlist_.Entries()[index].name);
+  }
+  Q_EMIT CaptionsChanged(title, title);
+  SendNowPlaying(title, true);
+  Q_EMIT MovieRequested(address, QStringLiteral("autostart=true"));
+}
+
+bool PlayerSession::ReceiveSecondStart(const QString& text) {
+  if (text.isEmpty()) return false;
+  Q_EMIT BringToFront();
+  GotADrop(text.chopped(1), QStringLiteral("1"));
+  return true;
+}
+
+void PlayerSession::Close() {
+  timer2_.stop();
+  SendNowPlaying(QString(), false);
+}
+
+void PlayerSession::Tick() {
+  if (ticks_ == kResetTick) {
+    SendNowPlaying(QString(), false);
+    Q_EMIT CaptionsChanged(QString::fromUtf16(kIdleCaption),
+                           QString::fromUtf16(kIdlePlaylistCaption));
+    ticks_ = 0;
+    timer2_.stop();
+  }
+  ++ticks_;
+}
+
+void PlayerSession::SendNowPlaying(const QString& title, bool show) {
+  const QString artist = show ? QString::fromUtf16(kArtist) : QString();
+  const QString format = QString::fromUtf16(kNowPlayingFormat);
+  Q_EMIT NowPlaying(NowPlayingText(title, artist, artist, QString(), format, show), show, title,
+                    artist, artist);
+}

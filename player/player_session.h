@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "player/playlist.h"
+
+// What the player window (Form1) decides, headless: what a play hands to the media component,
+// the title and the now-playing message, the three-minute caption reset, the second start.
+class PlayerSession : public QObject {
+  Q_OBJECT
+
+ public:
+  // Timer2: one tick a second; the captions go back on the 181st tick after a play began.
+  static constexpr int kTickMs = 1000;
+  static constexpr int kResetTick = 180;
+  // The play's title travels with these.
+  static constexpr char16_t kArtist[] = u"Kelvaro";
+  static constexpr char16_t kNowPlayingFormat[] = u"{0} - {1}";
+  static constexpr char16_t kIdleCaption[] = u"Kelvaro";
+  static constexpr char16_t kIdlePlaylistCaption[] = u"Lista de Reproducción";
+
+  // `movie_path`: MoviePath; `playlist`: the playlist window's list, whose entry titles a
+  // playlist play.
+  PlayerSession(QString movie_path, Playlist& playlist, QObject* parent = nullptr);
+
+  QString MoviePath() const { return movie_path_; }
+  QString PlaylistFile() const;
+
+  // PlaylistItem: the chosen entry's 0-based index as decimal text.
+  QString PlaylistItem() const { return playlist_item_; }
+  void SetPlaylistItem(int index) { playlist_item_ = QString::number(index); }
+
+  // PlayerSkin.
+  QString PlayerSkin() const { return player_skin_; }
+  void SetPlayerSkin(const QString& name) { player_skin_ = name; }
+
+  int NowPlayingTicks() const { return ticks_; }
+  bool NowPlayingTimerActive() const { return timer2_.isActive(); }
+
+  // GotADrop: `tiposa` "1" plays `flvfile` alone; anything else plays the playlist file from
+  // PlaylistItem on.
+  void GotADrop(const QString& flvfile, const QString& tiposa);
+
+  // A second start's text (its command line and one blank): not empty, the blank dropped, the
+  // rest played as one file. Gives false for the empty text that resetting the box sends.
+  bool ReceiveSecondStart(const QString& text);
+
+  // The withdrawal at the close.
+  void Close();
+
+  // One tick of Timer2 (the timer calls it; tests may too).
+  void Tick();
+
+ Q_SIGNALS:
+  // The component is to load `address` with `flash_vars`.
+  void MovieRequested(const QString& address, const QString& flash_vars);
+  // The caption of Form1 and of Form3 (and Text1 of Form1 while a title shows).
+  void CaptionsChanged(const QString& player_caption, const QString& playlist_caption);
+  // SendNowPlaying: `text` is the message; the rest is what MPRIS publishes.
+  void NowPlaying(const QString& text, bool show, const QString& title, const QString& artist,
+                  const QString& album);
+  // A second start brings the player to the front.
+  void BringToFront();
+
+ private:
+  void SendNowPlaying(const QString& title, bool show);
+
+  QString movie_path_;
+  Playlist& playlist_;
+  QString playlist_item_;
+  QString player_skin_;
+  QTimer timer2_;
+  int ticks_ = 0;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include "player/player_session.h"
+#include "player/playlist.h"
+
+class MediaComponent;
+class MprisService;
+class PlaylistWindow;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// Skin1: the player's skin object. A skin file is a Qt style sheet.
+class PlayerSkinObject {
+ public:
+  // An empty or unreadable path leaves the object without a skin.
+  void LoadSkinFile(const QString& path);
+  void ApplySkin(QWidget* window) const;
+  static void RemoveSkin(QWidget* window);
+  QString StyleSheet() const { return style_sheet_; }
+
+ private:
+  QString style_sheet_;
+};
+
+// Form2: the invisible start window that holds the single-instance receiver txtOtherInstance
+// (and Text1).
+class StartWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StartWindow(QWidget* parent = nullptr);
+  QLineEdit* OtherInstanceBox() const { return txt_other_instance_; }
+
+ private:
+  QLineEdit* txt_other_instance_ = nullptr;
+};
+
+// Form1, the player window "Kelvaro": the media component, full screen and back, drops, the
+// right-button menus, the settings file and the end of the program.
+class PlayerWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The window's sizes are the old program's outer sizes; the picture fills the rest.
+  static constexpr QSize kNormalSize{320, 270};
+  // The old frame took 135 twips (9 pixels) in width and 525 twips (35 pixels) in height.
+  static constexpr QSize kFrame{9, 35};
+  static constexpr int kFullScreenDelayMs = 150;
+
+  explicit PlayerWindow(QWidget* parent = nullptr);
+  ~PlayerWindow() override;
+
+  // The load steps; `command_line` empty shows the playlist window, else it is played.
+  void Load(const QString& command_line);
+
+  PlayerSession& Session() { return *session_; }
+  Playlist& PlaylistEntries() { return playlist_; }
+  PlaylistWindow* Playlist3() const { return form3_; }
+  MediaComponent* Movie() const { return ctrl_; }
+  MprisService* Mpris() const { return mpris_; }
+  PlayerSkinObject& Skin1() { return skin1_; }
+
+  // The window's size as the old program counted it (its outer size).
+  QSize OuterSize() const { return size() + kFrame; }
+  void SetOuterSize(QSize size);
+  bool FullScreenMark() const { return full_screen_; }
+
+  // GotADrop.
+  void GotADrop(const QString& flvfile, const QString& tiposa);
+  // skinfm.
+  void skinfm(const QString& dats);
+  // The second start's text, from Form2's receiver.
+  void ReceiveSecondStart(const QString& text);
+
+  // The menu steps.
+  void PantallaCompleta();
+  void ListaDeReproduccion();
+  void RestaurarPantalla();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void LoadPlayerSettings();
+  void SavePlayerSettings();
+  void RegisterFileTypeStep();
+  void FullScreenStep();
+  void RestoreStep();
+  void ShowRightButtonMenu(QPoint position);
+  void OnNowPlaying(bool show, const QString& title, const QString& artist, const QString& album);
+
+  QString movie_path_;
+  Playlist playlist_;
+  PlayerSession* session_ = nullptr;
+  MediaComponent* ctrl_ = nullptr;
+  PlaylistWindow* form3_ = nullptr;
+  MprisService* mpris_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QPushButton* fullscreen_ = nullptr;
+  QPushButton* restaurar_ = nullptr;
+  QTimer timer1_;
+  PlayerSkinObject skin1_;
+  bool full_screen_ = false;
+  bool playlist_hidden_ = false;  // PlaylistHiddenMark "Min"
+  QPoint kept_position_;
+};

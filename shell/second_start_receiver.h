@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "converter/converter_window.h"
+
+class QLineEdit;
+class QWidget;
+class SoundPlayer;
+class UserPrompts;
+
+// What the receiver needs of the program around the main window.
+struct SecondStartServices {
+  UserPrompts* prompts = nullptr;
+  SoundPlayer* sounds = nullptr;
+  std::function<QString()> upload_in_progress;
+  std::function<QString()> exit_on_task_close;
+  std::function<void(const QString&)> set_exit_on_task_close;
+  // The upload windows are not built yet; until they are, these may be empty.
+  std::function<void()> show_upload;
+  std::function<void()> show_upload_progress;
+};
+
+// The main window's receiving side of the single-instance hand-off: it watches the hidden box
+// txtOtherInstance and acts on each handed-over command line.
+class SecondStartReceiver : public QObject {
+  Q_OBJECT
+
+ public:
+  SecondStartReceiver(QWidget& main_window, SecondStartServices services);
+
+  // The converter window a second start opened, if it is still open.
+  ConverterWindow* Converter() const { return converter_; }
+
+ private:
+  void OnText(const QString& text);
+  // True when the window had to be restored from minimised.
+  bool BringToFront();
+  ConverterWindow& OpenConverter();
+
+  QWidget& main_window_;
+  QLineEdit* box_ = nullptr;
+  SecondStartServices services_;
+  QPointer<ConverterWindow> converter_;
+};
+
+// The property name of the main program: its marker followed by its title.
+QString MainInstanceName();
+
+// The main window's load step of the hand-off: registers `main_window` (with its receiver,
+// a child of the window) or, when a copy already runs, hands `command_line` to it. True when
+// another copy runs: the caller then ends the program at once.
+bool RegisterMainWindowOrHandOff(QWidget& main_window, const QString& command_line,
+                                 SecondStartServices services);
+
+// The splash's test: when a copy already runs, hand `command_line` over to it; true then, and
+// the caller ends.
+bool HandOffToRunningMainProgram(const QString& command_line);

@@ -1,0 +1,87 @@
+// The main window's receiving side: a handed-over text arrives in txtOtherInstance.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+#include "common/desktop_services.h"
+#include "shell/second_start_receiver.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace {
+
+class SilentSounds : public SoundPlayer {
+ public:
+  void Play(const QString&) override {}
+};
+
+}  // namespace
+
+class TestSecondStartReceiver : public QObject {
+  Q_OBJECT
+
+ private:
+  ScriptedPrompts prompts_;
+  SilentSounds sounds_;
+  QString exit_on_task_close_ = QStringLiteral("salirconv");
+  QString upload_ = QStringLiteral("si");
+  int upload_progress_shown_ = 0;
+
+  std::unique_ptr<QWidget> MainWindow(SecondStartReceiver** receiver) {
+    auto window = std::make_unique<QWidget>();
+    auto* box = new QLineEdit(window.get());
+    box->setObjectName(QStringLiteral("txtOtherInstance"));
+    box->hide();
+    *receiver = new SecondStartReceiver(
+        *window, {&prompts_,
+                  &sounds_,
+                  [this] { return upload_; },
+                  [this] { return exit_on_task_close_; },
+                  [this](const QString& value) { exit_on_task_close_ = value; },
+                  {},
+                  [this] { ++upload_progress_shown_; }});
+    return window;
+  }
+
+ private Q_SLOTS:
+  void ConverterRequestAddsThePathAndSelectsIt() {
+    SecondStartReceiver* receiver = nullptr;
+    auto window = MainWindow(&receiver);
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
+    box->setText(QStringLiteral("\"/home/ana/clip uno.avi\" convertir "));
+    QVERIFY(receiver->Converter() != nullptr);
+    QVERIFY(receiver->Converter()->isVisible());
+    auto* list1 = receiver->Converter()->findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(list1->count(), 1);
+    QCOMPARE(list1->item(0)->text(), QStringLiteral("/home/ana/clip uno.avi"));
+    QCOMPARE(list1->currentRow(), 0);
+    QVERIFY(box->text().isEmpty());
+    // The converter request leaves ExitOnTaskClose alone; "convertir " empties it.
+    QCOMPARE(exit_on_task_close_, QStringLiteral("salirconv"));
+    box->setText(QStringLiteral("convertir "));
+    QVERIFY(exit_on_task_close_.isEmpty());
+    QCOMPARE(list1->count(), 1);
+    receiver->Converter()->close();
+  }
+
+  void EmptyCommandLineRestoresAMinimisedWindowOnly() {
+    SecondStartReceiver* receiver = nullptr;
+    auto window = MainWindow(&receiver);
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))->setText(QStringLiteral(" "));
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+    QVERIFY(receiver->Converter() == nullptr);
+  }
+
+  void UploadWhileOneRunsShowsItsProgress() {
+    SecondStartReceiver* receiver = nullptr;
+    auto window = MainWindow(&receiver);
+    window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))
+        ->setText(QStringLiteral("subir_video "));
+    QCOMPARE(upload_progress_shown_, 1);
+  }
+};
+
+QTEST_MAIN(TestSecondStartReceiver)
+#include "test_second_start_receiver.moc"
