@@ -20,19 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class SoundPlayer;
-class UserPrompts;
-
-// What the converter window asks of the program around it.
-struct ConverterWindowServices {
-  UserPrompts* prompts = nullptr;
-  SoundPlayer* sounds = nullptr;
-  // ExitOnTaskClose, read at each close: "salirconv" when closing the window ends the program.
-  std::function<QString()> exit_on_task_close;
-  std::function<void()> end_program;
-  // A close that does not end the program brings the main window back.
-  std::function<void()> show_main_window;
-};
+struct AppContext;
 
 // The converter window, Form12: it shows a ConverterSession and forwards the user's acts to it.
 // Its controls carry their historic names as objectName(); the nine preset pictures are all
@@ -42,7 +30,10 @@ class ConverterWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ConverterWindow(ConverterWindowServices services, QWidget* parent = nullptr);
+  // Prompts, sounds, program values and the program's end come from `context`, which outlives
+  // the window; a close that does not end the program calls `show_main_window`.
+  ConverterWindow(AppContext& context, std::function<void()> show_main_window,
+                  QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
   ConverterSession& Session() { return session_; }
@@ -76,7 +67,8 @@ class ConverterWindow : public QWidget {
   // The index of the preset picture `watched`, or -1.
   int PictureIndex(QObject* watched) const;
 
-  ConverterWindowServices services_;
+  AppContext& context_;
+  std::function<void()> show_main_window_;
   ConverterSession session_;
   QLineEdit* text1_ = nullptr;
   QPushButton* command1_ = nullptr;

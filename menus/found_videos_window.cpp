@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/user_prompts.h"
 #include "i18n/apply_texts.h"
+#include "menus/found_videos.h"
 
 namespace {
 
@@ -61,15 +61,6 @@ void FoundVideosWindow::Accept() {
     const QListWidgetItem* item = list1_->item(i);
     if (item->checkState() == Qt::Checked) ticked << item->data(kAddressRole).toString();
   }
-  if (add_to_queue_) {
-    for (const QString& address : ticked) add_to_queue_(address);
-  }
   close();
-  if (ticked.size() == 1) {
-    download_(ticked.front());
-  } else if (ticked.isEmpty()) {
-    if (prompts_ != nullptr) prompts_->Message(QStringLiteral("No seleccionó ningun video"));
-  } else if (!add_to_queue_ && prompts_ != nullptr) {
-    prompts_->Message(QStringLiteral("La lista de espera todavía no está disponible."));
-  }
+  AcceptFoundVideos(ticked, prompts_, download_, add_to_queue_);
 }

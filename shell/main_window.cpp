@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +16,8 @@
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "menus/found_videos_window.h"
-#include "shell/program_values.h"
-#include "shell/settings_store.h"
+#include "settings/app_context.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -71,8 +70,8 @@ void SetColours(QWidget* widget, QColor text, QColor base = QColor()) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+MainWindow::MainWindow(AppContext& context, PassTimings timings, QWidget* parent)
+    : QWidget(parent), context_(context), session_(context, timings), shell_(context, session_) {
   setObjectName(QStringLiteral("Form1"));
   // A child (a member, so it is gone before the children are deleted), so Inet1 ... Inet4 are
   // found by name like every other control.
@@ -91,26 +90,31 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
   ConnectSession();
+  // The skin and the background follow the settings.
+  connect(context_.settings, &SettingsStore::Changed, this, [this](SettingsStore::Key key) {
+    if (key == SettingsStore::Key::kSkinName || key == SettingsStore::Key::kBackgroundChoice)
+      aplicarskin();
+  });
 }
 
 void MainWindow::ConnectSession() {
-  session_.SetServices({services_.prompts, services_.play_sound, services_.open_file});
-  session_.SetPageAddress(text1_->text());
+  session_.SetPageAddress(address_box_->text());
   connect(&session_, &DownloadSession::PassRunningChanged, this, &MainWindow::OnPassRunningChanged);
   connect(&session_, &DownloadSession::CaptionChanged, this, [this](const QString& caption) {
     setWindowTitle(caption.isEmpty() ? IdleCaption() : caption);
   });
   connect(&session_, &DownloadSession::DisplayChanged, this, &MainWindow::ShowDisplay);
-  connect(text1_, &QLineEdit::textChanged, &session_, &DownloadSession::SetPageAddress);
-  connect(&session_, &DownloadSession::PageAddressChanged, text1_, [this](const QString& address) {
-    if (text1_->text() != address) text1_->setText(address);
-  });
+  connect(address_box_, &QLineEdit::textChanged, &session_, &DownloadSession::SetPageAddress);
+  connect(&session_, &DownloadSession::PageAddressChanged, address_box_,
+          [this](const QString& address) {
+            if (address_box_->text() != address) address_box_->setText(address);
+          });
   auto* text3 = findChild<QLineEdit*>(QStringLiteral("Text3"));
   connect(&session_, &DownloadSession::VideoAddressChanged, text3, &QLineEdit::setText);
-  connect(command1_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
+  connect(download_button_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
   found_videos_ = new FoundVideosWindow(
-      services_.prompts,
+      context_.prompts,
       [this](const QString& address) {
         session_.SetPageAddress(address);
         session_.RequestDownload();
@@ -140,17 +144,17 @@ QString MainWindow::IdleCaption() {
 }
 
 void MainWindow::BuildControls() {
-  image1_ = AddLabel(this, "Image1", rect());
-  image1_->setPixmap(DefaultBackground(size()));
-  image1_->installEventFilter(this);
+  background_ = AddLabel(this, "Image1", rect());
+  background_->setPixmap(DefaultBackground(size()));
+  background_->installEventFilter(this);
 
   AddLabel(this, "Label1", QRect(20, 22, 100, 22));
-  text1_ = AddBox(this, "Text1", QRect(120, 20, 300, 24), QStringLiteral("http://"));
-  SetColours(text1_, Qt::red);
-  text1_->installEventFilter(this);
-  command1_ = AddButton(this, "Command1", QRect(432, 19, 108, 26));
-  connect(text1_, &QLineEdit::returnPressed, this, [this] {
-    if (!text1_->text().isEmpty()) command1_->click();
+  address_box_ = AddBox(this, "Text1", QRect(120, 20, 300, 24), QStringLiteral("http://"));
+  SetColours(address_box_, Qt::red);
+  address_box_->installEventFilter(this);
+  download_button_ = AddButton(this, "Command1", QRect(432, 19, 108, 26));
+  connect(address_box_, &QLineEdit::returnPressed, this, [this] {
+    if (!address_box_->text().isEmpty()) download_button_->click();
   });
 
   AddLabel(this, "Label2", QRect(20, 62, 100, 22));
@@ -188,8 +192,8 @@ void MainWindow::BuildControls() {
   for (const char* name : {"Command3", "Command4"}) {
     connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
             [this] {
-              if (services_.prompts != nullptr) {
-                services_.prompts->Message(
+              if (context_.prompts != nullptr) {
+                context_.prompts->Message(
                     QStringLiteral("Esta función todavía no está "
                                    "disponible."));
               }
@@ -198,34 +202,22 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::Load() {
-  ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
+  if (shell_.UsesLanguageTexts()) ApplyMainWindowTexts(this);
   aplicarskin();
-  if (StartupMode() != u"kvzt") CheckConnection();
+  shell_.CheckConnectionAtLoad();
 }
 
 void MainWindow::ShowAtStart() {
-  if (StartupMode() != u"kvzt") {
+  if (!shell_.StartsInTray()) {
     show();
     return;
   }
   CenterOnScreen();
-  if (HidesIntoTray()) {
+  if (shell_.HidesIntoTray()) {
     tray_->show();
   } else {
     showMinimized();
   }
-}
-
-void MainWindow::CheckConnection() {
-  if (services_.is_online && !services_.is_online() && services_.prompts != nullptr) {
-    services_.prompts->Message(QStringLiteral("No se encuentra conectado a internet"));
-  }
-}
-
-bool MainWindow::HidesIntoTray() const {
-  // A window hidden into a tray that is not there could never be brought back.
-  const bool wanted = HideWhenMinimised() == u"1" || StartupMode() == u"kvzt";
-  return wanted && services_.tray_available && services_.tray_available();
 }
 
 void MainWindow::CenterOnScreen() {
@@ -246,7 +238,7 @@ void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   if (isMinimized()) {
-    if (!HidesIntoTray()) return;
+    if (!shell_.HidesIntoTray()) return;
     tray_->show();
     // Hiding inside the state change itself confuses some window managers.
     QTimer::singleShot(0, this, [this] {
@@ -273,18 +265,14 @@ void MainWindow::RestoreFromTray() {
   raise();
   activateWindow();
   tray_->hide();
-  if (StartupMode() == u"kvzt") {
-    aplicarskin();
-    SetStartupMode(QString());
-    CheckConnection();
-  }
+  if (shell_.LeaveTray()) aplicarskin();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_ && event->type() == QEvent::FocusIn) {
+  if (watched == address_box_ && event->type() == QEvent::FocusIn) {
     // Selecting at once would be undone by the click that gave the focus.
-    QTimer::singleShot(0, text1_, &QLineEdit::selectAll);
-  } else if (watched == image1_ && event->type() == QEvent::MouseButtonPress) {
+    QTimer::singleShot(0, address_box_, &QLineEdit::selectAll);
+  } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton)
       Q_EMIT MainMenuRequested(press->globalPosition().toPoint());
@@ -293,30 +281,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::OnPassRunningChanged(bool running) {
-  text1_->setEnabled(!running);
-  command1_->setEnabled(!running);
+  address_box_->setEnabled(!running);
+  download_button_->setEnabled(!running);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (session_.PassRunning()) {
-    // The close box is how a running pass is cancelled; the window stays.
+  // The tray icon goes before the program may end.
+  if (!session_.PassRunning()) tray_->hide();
+  if (shell_.CloseRequested()) {
+    event->accept();
+  } else {
     event->ignore();
-    session_.CancelPass();
-    if (services_.prompts != nullptr) {
-      services_.prompts->Message(QStringLiteral("Video cancelado"), QString(),
-                                 UserPrompts::Icon::kInformation);
-    }
-    return;
   }
-  event->accept();
-  Unload();
-}
-
-void MainWindow::Unload() {
-  for (const char* name : {"Kelvaro.flv", "Brisol.flv"}) {
-    QFile::remove(WritableFile(QString::fromLatin1(name)));
-  }
-  SaveSettings();
-  tray_->hide();
-  QApplication::quit();
 }

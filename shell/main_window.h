@@ -7,30 +7,24 @@
 #include <QWidget>
 
 #include "download/download_session.h"
+#include "shell/shell_session.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class FoundVideosWindow;
 class QSystemTrayIcon;
-class UserPrompts;
+struct AppContext;
 
-// What the main window asks of the desktop; the program passes the real ones, tests their own.
-struct MainWindowServices {
-  UserPrompts* prompts = nullptr;
-  std::function<bool()> is_online;
-  std::function<bool()> tray_available;
-  std::function<void(const QString& wav_file)> play_sound;
-  std::function<void(const QString& file)> open_file;
-};
-
-// The downloader window, Form1: the hub that owns the download state. Its controls carry their
-// historic names as objectName().
+// The downloader window, Form1: the hub that owns the download state. It shows a
+// DownloadSession and a ShellSession and forwards the user's acts to them. Its controls carry
+// their historic names as objectName().
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
+  // `context` outlives the window; `timings` are the download pass's waits.
+  explicit MainWindow(AppContext& context, PassTimings timings = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The caption while no pass runs: the two names with sixteen blanks between them.
@@ -67,17 +61,15 @@ class MainWindow : public QWidget {
   void ShowDisplay(DownloadDisplay display, const QString& text);
   void OnTrayActivated(int reason);
   void RestoreFromTray();
-  void CheckConnection();
-  bool HidesIntoTray() const;
   void CenterOnScreen();
-  void Unload();
 
-  MainWindowServices services_;
+  AppContext& context_;
   DownloadSession session_;
+  ShellSession shell_;
   QSystemTrayIcon* tray_ = nullptr;
-  QLabel* image1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  QLabel* background_ = nullptr;            // Image1
+  QLineEdit* address_box_ = nullptr;        // Text1
+  QPushButton* download_button_ = nullptr;  // Command1
   FoundVideosWindow* found_videos_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};

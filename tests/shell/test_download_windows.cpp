@@ -11,7 +11,7 @@
 #include "download/saved_files.h"
 #include "menus/found_videos_window.h"
 #include "shell/main_window.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -21,7 +21,8 @@ class DownloadWindowsTest : public QObject {
  private:
   TestHome home_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -34,7 +35,10 @@ class DownloadWindowsTest : public QObject {
               "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
   }
 
-  void init() { prompts_ = ScriptedPrompts(); }
+  void init() {
+    context_.Reset();
+    context_.tray = false;
+  }
 
   void AddressTypedIntoTheMainWindowIsDownloaded() {
     QByteArray host = server_.Url("").toUtf8();
@@ -44,8 +48,7 @@ class DownloadWindowsTest : public QObject {
         TestHttpResponse::Ok("<title>YouTube - Clip: one/two?</title>\"fmt_url_map\": \"5|" + host +
                              "\\/file\""));
     server_.Route("/file", TestHttpResponse::Ok("FLV\x01 video bytes"));
-    MainWindow window(
-        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    MainWindow window(context_);
     window.show();
     auto* text1 = window.findChild<QLineEdit*>("Text1");
     text1->setFocus();

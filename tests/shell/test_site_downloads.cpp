@@ -12,7 +12,7 @@
 #include "download/saved_files.h"
 #include "shell/main_window.h"
 #include "tests/download/extractors/site_fixtures.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -50,8 +50,9 @@ class SiteDownloadsTest : public QObject {
  private:
   TestHome home_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
-  QStringList sounds_;
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
+  QStringList& sounds_ = context_.sounds;
 
   QString Host() const { return server_.Url(QString()).mid(7); }
 
@@ -72,12 +73,14 @@ class SiteDownloadsTest : public QObject {
     QCOMPARE(window.windowTitle(), MainWindow::IdleCaption());
   }
 
-  MainWindowServices Services() {
-    return {&prompts_,
-            [] { return true; },
-            [] { return false; },
-            [this](const QString& wav) { sounds_ << wav; },
-            {}};
+  // The pass's waits made short; the order of events stays the program's.
+  static PassTimings ShortTimings() {
+    PassTimings timings;
+    timings.deferred_start_ms = 10;
+    timings.play_while_loading_ms = 20;
+    timings.speed_sample_ms = 100;
+    timings.speed_display_ms = 10;
+    return timings;
   }
 
  private Q_SLOTS:
@@ -113,8 +116,8 @@ class SiteDownloadsTest : public QObject {
   }
 
   void init() {
-    prompts_ = ScriptedPrompts();
-    sounds_.clear();
+    context_.Reset();
+    context_.tray = false;
     QDir(DownloadFolder()).removeRecursively();
     QVERIFY(QDir().mkpath(DownloadFolder()));
   }
@@ -170,7 +173,7 @@ class SiteDownloadsTest : public QObject {
     const qsizetype history_before = ReadHistory().size();
     const qsizetype seen = server_.Requests().size();
 
-    MainWindow window(Services());
+    MainWindow window(context_, ShortTimings());
     window.show();
     QSignalSpy deferred(window.Session().findChild<QTimer*>(u"Timer2"_s), &QTimer::timeout);
     Paste(window, site, fixture);
@@ -214,7 +217,7 @@ class SiteDownloadsTest : public QObject {
   }
   void PageWithoutMarkers() {
     QFETCH(QString, site);
-    MainWindow window(Services());
+    MainWindow window(context_, ShortTimings());
     window.show();
     Paste(window, site, u"plain.html"_s);
     QCOMPARE(prompts_.AskedTexts(), QStringList{u"No se encontró ningun video en esta pagina"_s});
