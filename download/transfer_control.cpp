@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include "common/ansi_text.h"
+#include "common/blanks.h"
 #include "common/program_network.h"
+#include "download/header_list.h"
 #include "download/raw_http_request.h"
 
 namespace {
@@ -16,8 +18,6 @@ constexpr int kMaxRedirects = 10;
 constexpr qint64 kReadBufferBytes = 1 << 20;
 
 enum OpenUrlOutcome { kDone, kFailed, kTimedOut, kCancelled };
-
-using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 bool IsHeaderName(QByteArrayView name) {
   if (name.isEmpty()) return false;
@@ -39,17 +39,10 @@ HeaderList ParseHeaderBlock(const QString& block) {
     const QByteArray name = ToAnsi(line.left(colon).trimmed());
     if (!IsHeaderName(name)) continue;
     QStringView value = line.mid(colon + 1);
-    while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t')) {
+    while (!value.isEmpty() && IsBlank(value.front())) {
       value = value.mid(1);
     }
-    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-      return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (same == headers.end()) {
-      headers.append({name, ToAnsi(value)});
-    } else {
-      same->second += ", " + ToAnsi(value);
-    }
+    AddJoinedHeader(headers, name, ToAnsi(value));
   }
   return headers;
 }

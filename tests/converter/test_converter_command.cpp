@@ -168,6 +168,11 @@ class TestConverterCommand : public QObject {
                                       << "a b c.avi";
     QTest::newRow("no, every blanked sign") << int(UserPrompts::Answer::kNo) << "/\\<>:|\"*?&x"
                                             << "          x.avi";
+    // The same rule as the saved videos' names: control characters go too.
+    QTest::newRow("no, control characters") << int(UserPrompts::Answer::kNo)
+                                            << "a\tb\x1b"
+                                               "c"
+                                            << "a b c.avi";
     QTest::newRow("no, empty name") << int(UserPrompts::Answer::kNo) << ""
                                     << "";
     QTest::newRow("no, only signs") << int(UserPrompts::Answer::kNo) << "::"
