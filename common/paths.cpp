@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "common/common_log.h"
+
 namespace {
 
 QString& AppFolderOverride() {
@@ -25,7 +27,7 @@ QString WritableFolder() {
   const QString app = AppFolder();
   if (QFileInfo(app).isWritable()) return app;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(data);
+  if (!QDir().mkpath(data)) qCWarning(lcCommon) << "could not make the data folder" << data;
   return data;
 }
 

@@ -20,32 +20,32 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
       prompts_(prompts),
       download_(std::move(download)),
       add_to_queue_(std::move(add_to_queue)),
-      list1_(new QListWidget(this)),
-      list2_(new QListWidget(this)) {
+      titles_(new QListWidget(this)),
+      places_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Form4"));
   resize(420, 300);
-  list1_->setObjectName(QStringLiteral("List1"));
-  list2_->setObjectName(QStringLiteral("List2"));
-  list2_->hide();
+  titles_->setObjectName(QStringLiteral("List1"));
+  places_->setObjectName(QStringLiteral("List2"));
+  places_->hide();
   auto* accept = new QPushButton(QStringLiteral("Aceptar"), this);
   accept->setObjectName(QStringLiteral("Command1"));
   connect(accept, &QPushButton::clicked, this, &FoundVideosWindow::Accept);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(list1_);
+  layout->addWidget(titles_);
   layout->addWidget(accept, 0, Qt::AlignRight);
 }
 
 void FoundVideosWindow::Clear() {
-  list1_->clear();
-  list2_->clear();
+  titles_->clear();
+  places_->clear();
 }
 
 void FoundVideosWindow::AddVideo(const QString& title, int index, const QString& watch_address) {
-  auto* item = new QListWidgetItem(title, list1_);
+  auto* item = new QListWidgetItem(title, titles_);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setData(kAddressRole, watch_address);
-  list2_->addItem(QString::number(index));
+  places_->addItem(QString::number(index));
 }
 
 void FoundVideosWindow::ShowWithCaption(const QString& caption) {
@@ -57,8 +57,8 @@ void FoundVideosWindow::ShowWithCaption(const QString& caption) {
 
 void FoundVideosWindow::Accept() {
   QStringList ticked;
-  for (int i = 0; i < list1_->count(); ++i) {
-    const QListWidgetItem* item = list1_->item(i);
+  for (int i = 0; i < titles_->count(); ++i) {
+    const QListWidgetItem* item = titles_->item(i);
     if (item->checkState() == Qt::Checked) ticked << item->data(kAddressRole).toString();
   }
   close();

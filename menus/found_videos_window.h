@@ -30,6 +30,6 @@ class FoundVideosWindow : public QWidget {
   UserPrompts* prompts_;
   std::function<void(const QString&)> download_;
   std::function<void(const QString&)> add_to_queue_;
-  QListWidget* list1_;
-  QListWidget* list2_;
+  QListWidget* titles_;  // List1
+  QListWidget* places_;  // List2, hidden
 };

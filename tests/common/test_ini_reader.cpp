@@ -18,7 +18,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestIniReader : public QObject {
+class IniReaderTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -159,5 +159,5 @@ class TestIniReader : public QObject {
   QString path_;
 };
 
-QTEST_GUILESS_MAIN(TestIniReader)
+QTEST_GUILESS_MAIN(IniReaderTest)
 #include "test_ini_reader.moc"

@@ -28,7 +28,7 @@ void Choose(ConverterOptions& options, OptionList list, const QString& entry) {
 
 }  // namespace
 
-class TestConverterCommand : public QObject {
+class ConverterCommandTest : public QObject {
   Q_OBJECT
 
  private:
@@ -427,5 +427,5 @@ class TestConverterCommand : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterCommand)
+QTEST_GUILESS_MAIN(ConverterCommandTest)
 #include "test_converter_command.moc"

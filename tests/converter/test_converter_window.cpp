@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestConverterWindow : public QObject {
+class ConverterWindowTest : public QObject {
   Q_OBJECT
 
  private:
@@ -363,5 +363,5 @@ class TestConverterWindow : public QObject {
   }
 };
 
-QTEST_MAIN(TestConverterWindow)
+QTEST_MAIN(ConverterWindowTest)
 #include "test_converter_window.moc"
