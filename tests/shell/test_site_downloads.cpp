@@ -225,6 +225,32 @@ class SiteDownloadsTest : public QObject {
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
   }
+
+  // The close box while an extractor waits for its second answer: the window stays, says
+  // "Video cancelado" and turns idle at once; the pass ends cancelled and nothing follows it.
+  void CloseWhileAnExtractorWaitsForItsSecondAnswer() {
+    const QByteArray tracker = "/tracker758.php?f=a1b2c3d4";
+    // Later than any wait of this test: only the cancel ends the pass.
+    server_.Route(tracker, TestHttpResponse::Ok("<song path=\"x\"/>").Delay(600'000));
+    MainWindow window(context_, ShortTimings());
+    window.show();
+    QSignalSpy ended(&window.Session(), &DownloadSession::PassEnded);
+    bool refused = false;
+    connect(&server_, &TestHttpServer::RequestReceived, &window, [&](int index) {
+      if (server_.Requests()[index].target == tracker) refused = !window.close();
+    });
+    Paste(window, u"goear"_s, u"goear.html"_s);
+    QVERIFY(refused);
+    QVERIFY(window.isVisible());
+    QCOMPARE(prompts_.AskedTexts(), QStringList{u"Video cancelado"_s});
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].value<PassOutcome>(), PassOutcome::kCancelled);
+    QVERIFY(!window.Session().AwaitingExtractorAnswer());
+    QCOMPARE(context_.ended, 0);
+    QVERIFY(QDir(DownloadFolder()).isEmpty());
+    server_.Route(tracker,
+                  TestHttpResponse::Ok(Placed(FixtureAnswerText(u"goear_tracker.xml"_s)).toUtf8()));
+  }
 };
 
 QTEST_MAIN(SiteDownloadsTest)
