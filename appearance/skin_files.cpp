@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "common/paths.h"
+#include "common/skin_names.h"
 
 namespace {
 
@@ -113,30 +114,9 @@ std::optional<SkinDefinition> ParseDefinitionFile(const QStringList& lines) {
 
 }  // namespace
 
-const QStringList& SkinNames() {
-  static const QStringList names = {
-      QStringLiteral("Normal"),      QStringLiteral("Azul"),       QStringLiteral("B-Studio"),
-      QStringLiteral("Chizh"),       QStringLiteral("Comander"),   QStringLiteral("Cool Breeze"),
-      QStringLiteral("Copper"),      QStringLiteral("Corona"),     QStringLiteral("DogmaX"),
-      QStringLiteral("Droid"),       QStringLiteral("Green"),      QStringLiteral("Gris"),
-      QStringLiteral("GT3"),         QStringLiteral("KOZ"),        QStringLiteral("LaST v1-2"),
-      QStringLiteral("Mac"),         QStringLiteral("Mains"),      QStringLiteral("Messenger"),
-      QStringLiteral("Metallic"),    QStringLiteral("MMD"),        QStringLiteral("Neo"),
-      QStringLiteral("Neophil"),     QStringLiteral("Nightshade"), QStringLiteral("Office"),
-      QStringLiteral("Orange Graf"), QStringLiteral("O-Universe"), QStringLiteral("Paper"),
-      QStringLiteral("Real"),        QStringLiteral("sknR"),       QStringLiteral("SoftCrystal"),
-      QStringLiteral("St"),          QStringLiteral("Steel"),      QStringLiteral("TopSecret"),
-      QStringLiteral("Tp"),          QStringLiteral("White"),      QStringLiteral("Winaqua"),
-      QStringLiteral("Xtreme XP"),   QStringLiteral("Zega"),       QStringLiteral("Zhelezo"),
-      QStringLiteral("Zippo"),
-  };
-  return names;
-}
-
 QString SkinFileFor(const QString& name) {
   if (name == u"Normal" || !SkinNames().contains(name)) return {};
-  const QString file = name == u"Azul" ? QStringLiteral("Blue") : name;
-  return AppFile(QStringLiteral("skin/") + file + QStringLiteral(".skn"));
+  return AppFile(QStringLiteral("skin/") + SkinFileBase(name) + QStringLiteral(".skn"));
 }
 
 const SkinElement* WindowDefinition::Find(QStringView element) const {

@@ -9,9 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 
-// The skin names the user can choose, in the order the options window lists them; "Normal"
-// (no skin) first.
-const QStringList& SkinNames();
+#include "common/skin_names.h"
 
 // The skin file of `name`: AppFolder + "/skin/" + name + ".skn" ("Azul" lives in Blue.skn).
 // Empty for "Normal" and for any name outside the list; names compare exactly.

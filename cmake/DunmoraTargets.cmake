@@ -5,6 +5,17 @@ add_library(dunmora_base INTERFACE)
 target_include_directories(dunmora_base INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(dunmora_base INTERFACE
   QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+
+# The product's own code says which encoding every text conversion uses. Tests, which spell
+# their expectations as plain literals, are left out.
+set(DUNMORA_STRICT_TEXT QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+
+# dunmora_program(<name> <sources...>): one of the programs laid out in AppFolder.
+function(dunmora_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE dunmora_base)
+  target_compile_definitions(${name} PRIVATE ${DUNMORA_STRICT_TEXT})
+endfunction()
 target_compile_options(dunmora_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # dunmora_core_library(<name> <sources...>): a folder's logic. It may link Qt Core and
@@ -12,6 +23,7 @@ target_compile_options(dunmora_base INTERFACE -Wall -Wextra -Wno-unused-paramete
 function(dunmora_core_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC dunmora_base Qt6::Core Qt6::Network)
+  target_compile_definitions(${name} PRIVATE ${DUNMORA_STRICT_TEXT})
   set_property(GLOBAL APPEND PROPERTY DUNMORA_CORE_TARGETS ${name})
 endfunction()
 
@@ -19,6 +31,7 @@ endfunction()
 function(dunmora_ui_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC dunmora_base Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_compile_definitions(${name} PRIVATE ${DUNMORA_STRICT_TEXT})
 endfunction()
 
 set(_dunmora_forbidden_in_core

@@ -3,13 +3,12 @@
 #include <QFile>
 
 #include "common/ansi_text.h"
+#include "common/blanks.h"
 
 namespace {
 
 // The profile routine fills a 256-character buffer, terminator included.
 constexpr qsizetype kMaxValueLength = 255;
-
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QStringView TrimBlanks(QStringView text) {
   qsizetype begin = 0;

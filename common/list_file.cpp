@@ -5,14 +5,13 @@
 #include <QFile>
 
 #include "common/ansi_text.h"
+#include "common/blanks.h"
 #include "common/safe_save.h"
 
 namespace {
 
 constexpr QStringView kDateFormat = u"yyyy-MM-dd";
 constexpr QStringView kTimeFormat = u"HH:mm:ss";
-
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 std::optional<QByteArray> FormatRecord(const ListRecord& record) {
   QByteArray line;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "common/common_log.h"
+
 namespace {
 
 QString& AppFolderOverride() {
@@ -28,7 +30,7 @@ QString WritableFolder() {
   // An installed folder stays as the package laid it out, even for a user who may write it.
   if (!IsInstalledAppFolder() && QFileInfo(app).isWritable()) return app;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(data);
+  if (!QDir().mkpath(data)) qCWarning(lcCommon) << "could not make the data folder" << data;
   return data;
 }
 

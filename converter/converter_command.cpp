@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/file_names.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "converter/ffmpeg_arguments.h"
@@ -13,12 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
-
-// Characters a typed name may not bring into a path or the command line.
-QString BlankedName(QString name) {
-  for (QChar c : u"/\\<>:|\"*?&") name.replace(c, u' ');
-  return name;
-}
 
 bool IsSameFile(const QString& a, const QString& b) {
   if (a == b) return true;
@@ -86,7 +81,7 @@ std::optional<ConverterCommand> BuildConverterCommand(const QString& input_path,
     if (answer == UserPrompts::Answer::kCancel) return std::nullopt;
     if (answer == UserPrompts::Answer::kNo) {
       const QString answer_name =
-          BlankedName(prompts.Input(u"Nombre del archivo:"_s, u"Nombre del Video"_s));
+          BlankNameCharacters(prompts.Input(u"Nombre del archivo:"_s, u"Nombre del Video"_s));
       if (answer_name.trimmed().isEmpty()) {
         prompts.Message(u"No se indicó un nombre para el archivo."_s);
         return std::nullopt;

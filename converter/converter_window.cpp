@@ -20,10 +20,11 @@
 #include <QUrl>
 
 #include "appearance/appearance.h"
-#include "common/desktop_services.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
+#include "converter/converter_close.h"
 #include "i18n/apply_texts.h"
+#include "settings/app_context.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,21 +108,25 @@ bool IsLeftClick(QObject* watched, QEvent* event) {
 
 }  // namespace
 
-ConverterWindow::ConverterWindow(ConverterWindowServices services, QWidget* parent)
+ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show_main_window,
+                                 Appearance* appearance, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      services_(std::move(services)),
-      session_(*services_.prompts) {
+      context_(context),
+      appearance_(appearance),
+      show_main_window_(std::move(show_main_window)),
+      session_(*context.prompts) {
   setObjectName(u"Form12"_s);
   setWindowTitle(u"Convertidor de Videos"_s);
   BuildControls();
   ApplyWindowTexts(this);
-  if (services_.appearance != nullptr) services_.appearance->ApplySkinAtLoad(this);
+  if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
 
   connect(&session_, &ConverterSession::Changed, this, &ConverterWindow::Refresh);
   connect(&session_, &ConverterSession::BarChanged, this, &ConverterWindow::ShowBar);
-  connect(&session_, &ConverterSession::ConversionEnded, this,
-          [this] { services_.sounds->Play(AppFile(u"sonidos/convert.wav"_s)); });
+  connect(&session_, &ConverterSession::ConversionEnded, this, [this] {
+    if (context_.play_sound) context_.play_sound(AppFile(u"sonidos/convert.wav"_s));
+  });
   // The window opens in preset mode: Combo1 starts at "Plantillas".
   Refresh();
 }
@@ -526,10 +531,10 @@ void ConverterWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  if (services_.exit_on_task_close && services_.exit_on_task_close() == u"salirconv"_s) {
-    if (services_.end_program) services_.end_program();
-  } else if (services_.show_main_window) {
-    services_.show_main_window();
+  if (AfterClosingConverter(*context_.values) == AfterConverterClose::kEndProgram) {
+    if (context_.end_program) context_.end_program();
+  } else if (show_main_window_) {
+    show_main_window_();
   }
 }
 

@@ -21,21 +21,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class SoundPlayer;
-class UserPrompts;
-
-// What the converter window asks of the program around it.
-struct ConverterWindowServices {
-  UserPrompts* prompts = nullptr;
-  SoundPlayer* sounds = nullptr;
-  // ExitOnTaskClose, read at each close: "salirconv" when closing the window ends the program.
-  std::function<QString()> exit_on_task_close;
-  std::function<void()> end_program;
-  // A close that does not end the program brings the main window back.
-  std::function<void()> show_main_window;
-  // The program's skins; the window wears the chosen one from its load.
-  Appearance* appearance = nullptr;
-};
+class Appearance;
+struct AppContext;
 
 // The converter window, Form12: it shows a ConverterSession and forwards the user's acts to it.
 // Its controls carry their historic names as objectName(); the nine preset pictures are all
@@ -45,7 +32,11 @@ class ConverterWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ConverterWindow(ConverterWindowServices services, QWidget* parent = nullptr);
+  // Prompts, sounds, program values and the program's end come from `context`, which outlives
+  // the window; a close that does not end the program calls `show_main_window`.
+  // The window wears the chosen skin of `appearance` from its load.
+  ConverterWindow(AppContext& context, std::function<void()> show_main_window,
+                  Appearance* appearance = nullptr, QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
   ConverterSession& Session() { return session_; }
@@ -79,7 +70,9 @@ class ConverterWindow : public QWidget {
   // The index of the preset picture `watched`, or -1.
   int PictureIndex(QObject* watched) const;
 
-  ConverterWindowServices services_;
+  AppContext& context_;
+  Appearance* appearance_;
+  std::function<void()> show_main_window_;
   ConverterSession session_;
   QLineEdit* text1_ = nullptr;
   QPushButton* command1_ = nullptr;

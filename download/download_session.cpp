@@ -4,58 +4,78 @@
 #include <QFile>
 
 #include "common/ansi_text.h"
-#include "common/host_settings.h"
 #include "common/paths.h"
 #include "common/safe_save.h"
 #include "common/user_prompts.h"
-#include "download/extractors/site_extractors.h"
+#include "download/download_log.h"
 #include "download/saved_files.h"
 #include "download/site_table.h"
+#include "download/temp_files.h"
 #include "download/youtube_extractor.h"
 #include "i18n/text_keys.h"
-#include "shell/settings_store.h"
+#include "settings/app_context.h"
+#include "settings/settings_store.h"
 
 namespace {
 
-constexpr int kPlayWhileLoadingMs = 6000;
-constexpr int kDeferredStartMs = 1500;
-// A blocking fetch of an extractor gives up after this long.
-constexpr int kFetchTextSeconds = 30;
-// A page is read whole into memory; anything larger is no web page but a file.
+// A page is read whole into memory; anything larger is no web page but a file. An extractor's
+// second answer is held to the same bound.
 constexpr qsizetype kMaxPageBytes = 64 * 1024 * 1024;
 
-QString YoutubeHost() {
-  return HostSetting(QStringLiteral("hosts"), QStringLiteral("YoutubeHost"));
+// Appends what `control` has of its body to `bytes`, never more than kMaxPageBytes + 1 in all;
+// false once the bound is passed.
+bool ReadBounded(TransferControl& control, QByteArray& bytes) {
+  bytes += control.GetChunkBytes(kMaxPageBytes + 1 - bytes.size());
+  return bytes.size() <= kMaxPageBytes;
 }
 
 }  // namespace
 
-DownloadSession::DownloadSession(QObject* parent)
+DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObject* parent)
     : QObject(parent),
-      main_transfer_(inet1_, Channel::kMain),
-      second_transfer_(inet3_, Channel::kSecond) {
+      context_(context),
+      main_channel_(*context.network),
+      page_fetch_(*context.network),
+      second_channel_(*context.network),
+      video_info_fetch_(*context.network),
+      extractor_fetch_(*context.network),
+      main_transfer_(main_channel_, Channel::kMain),
+      second_transfer_(second_channel_, Channel::kSecond),
+      temp_file_name_(kFirstTransferFile) {
   // Children, so the window's controls are found by name; members go before the parent's
   // children are deleted, so nothing is deleted twice.
-  inet1_.setObjectName(QStringLiteral("Inet1"));
-  inet2_.setObjectName(QStringLiteral("Inet2"));
-  inet3_.setObjectName(QStringLiteral("Inet3"));
-  inet4_.setObjectName(QStringLiteral("Inet4"));
-  for (QObject* child :
-       std::initializer_list<QObject*>{&inet1_, &inet2_, &inet3_, &inet4_, &main_transfer_,
-                                       &second_transfer_, &timer1_, &timer2_}) {
+  main_channel_.setObjectName(QStringLiteral("Inet1"));
+  page_fetch_.setObjectName(QStringLiteral("Inet2"));
+  second_channel_.setObjectName(QStringLiteral("Inet3"));
+  video_info_fetch_.setObjectName(QStringLiteral("Inet4"));
+  for (QObject* child : std::initializer_list<QObject*>{
+           &main_channel_, &page_fetch_, &second_channel_, &video_info_fetch_, &extractor_fetch_,
+           &main_transfer_, &second_transfer_, &play_while_loading_timer_, &deferred_start_timer_,
+           &extractor_fetch_limit_}) {
     child->setParent(this);
   }
 
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  timer1_.setSingleShot(true);
-  timer1_.setInterval(kPlayWhileLoadingMs);
-  connect(&timer1_, &QTimer::timeout, this, [this] {
-    if (services_.open_file && PlayWhileLoading()) services_.open_file(TempFile());
+  play_while_loading_timer_.setObjectName(QStringLiteral("Timer1"));
+  play_while_loading_timer_.setSingleShot(true);
+  play_while_loading_timer_.setInterval(timings.play_while_loading_ms);
+  connect(&play_while_loading_timer_, &QTimer::timeout, this, [this] {
+    if (context_.open_with_desktop && context_.settings != nullptr &&
+        context_.settings->PlayWhileLoading()) {
+      context_.open_with_desktop(TempFile());
+    }
   });
-  timer2_.setObjectName(QStringLiteral("Timer2"));
-  timer2_.setSingleShot(true);
-  timer2_.setInterval(kDeferredStartMs);
-  connect(&timer2_, &QTimer::timeout, this, &DownloadSession::StartTransfer);
+  deferred_start_timer_.setObjectName(QStringLiteral("Timer2"));
+  deferred_start_timer_.setSingleShot(true);
+  deferred_start_timer_.setInterval(timings.deferred_start_ms);
+  connect(&deferred_start_timer_, &QTimer::timeout, this, &DownloadSession::StartTransfer);
+  extractor_fetch_limit_.setSingleShot(true);
+  extractor_fetch_limit_.setInterval(timings.extractor_fetch_limit_ms);
+  connect(&extractor_fetch_limit_, &QTimer::timeout, this, [this] {
+    qCInfo(lcDownload) << "an extractor's request ran out of time";
+    extractor_fetch_.Cancel();
+    AnswerExtractor(std::nullopt);
+  });
+  main_transfer_.SetSpeedTimes(timings.speed_sample_ms, timings.speed_display_ms);
 
   const auto sink = [this](DownloadDisplay display, const QString& text) {
     SetDisplay(display, text);
@@ -71,13 +91,21 @@ DownloadSession::DownloadSession(QObject* parent)
             OnTransferFinished(Channel::kSecond, outcome, error);
           });
 
-  connect(&inet2_, &TransferControl::StateChanged, this, &DownloadSession::OnPageState);
-  connect(&inet2_, &TransferControl::BodyBytesAvailable, this, &DownloadSession::OnPageBody);
-  connect(&inet2_, &TransferControl::BodyEnded, this, &DownloadSession::OnPageEnded);
-  connect(&inet4_, &TransferControl::StateChanged, this, &DownloadSession::OnVideoInfoState);
-  connect(&inet4_, &TransferControl::BodyBytesAvailable, this,
-          [this] { info_bytes_ += inet4_.GetChunkBytes(kMaxPageBytes); });
-  connect(&inet4_, &TransferControl::BodyEnded, this, &DownloadSession::OnVideoInfoEnded);
+  connect(&page_fetch_, &TransferControl::StateChanged, this, &DownloadSession::OnPageState);
+  connect(&page_fetch_, &TransferControl::BodyBytesAvailable, this, &DownloadSession::OnPageBody);
+  connect(&page_fetch_, &TransferControl::BodyEnded, this, &DownloadSession::OnPageEnded);
+  connect(&video_info_fetch_, &TransferControl::StateChanged, this,
+          &DownloadSession::OnVideoInfoState);
+  connect(&video_info_fetch_, &TransferControl::BodyBytesAvailable, this,
+          [this] { info_bytes_ += video_info_fetch_.GetChunkBytes(kMaxPageBytes); });
+  connect(&video_info_fetch_, &TransferControl::BodyEnded, this,
+          &DownloadSession::OnVideoInfoEnded);
+  connect(&extractor_fetch_, &TransferControl::StateChanged, this,
+          &DownloadSession::OnExtractorFetchState);
+  connect(&extractor_fetch_, &TransferControl::BodyBytesAvailable, this,
+          &DownloadSession::OnExtractorFetchBody);
+  connect(&extractor_fetch_, &TransferControl::BodyEnded, this,
+          &DownloadSession::OnExtractorFetchEnded);
 }
 
 DownloadSession::~DownloadSession() = default;
@@ -130,41 +158,54 @@ void DownloadSession::EndPass() {
   Q_EMIT CaptionChanged(QString());
 }
 
+void DownloadSession::EndPassWith(PassOutcome outcome) {
+  if (!pass_running_) return;
+  EndPass();
+  Q_EMIT PassEnded(outcome);
+}
+
 void DownloadSession::RequestDownload() {
   if (pass_running_) return;
-  const QString kelvaro = WritableFile(QStringLiteral("Kelvaro.flv"));
-  QFile::remove(kelvaro);
-  QFile::remove(WritableFile(QStringLiteral("Brisol.flv")));
+  BeginPass();
+  FetchPage();
+}
+
+void DownloadSession::FetchPage() {
+  RemoveTransferFiles();
   // A player may still hold the first name; the other one is then free.
   temp_file_name_ =
-      QFile::exists(kelvaro) ? QStringLiteral("Brisol.flv") : QStringLiteral("Kelvaro.flv");
-  BeginPass();
+      QFile::exists(WritableFile(kFirstTransferFile)) ? kSecondTransferFile : kFirstTransferFile;
   site_key_ = SiteKeyFor(page_address_);
   page_bytes_.clear();
-  inet2_.Execute(page_address_, QStringLiteral("GET"), QString(), PageRequestHeaders(site_key_));
+  page_fetch_.Execute(page_address_, QStringLiteral("GET"), QString(),
+                      PageRequestHeaders(site_key_));
 }
 
 void DownloadSession::OnPageState(int state) {
   if (state == TransferControl::kError) {
-    ShowError(inet2_.ResponseInfo());
-    EndPass();
-    ReportPassEnd(PassOutcome::kFailed);
+    ShowError(page_fetch_.ResponseInfo());
+    EndPassWith(PassOutcome::kFailed);
   }
 }
 
 void DownloadSession::OnPageBody() {
-  page_bytes_ += inet2_.GetChunkBytes(kMaxPageBytes);
-  if (page_bytes_.size() <= kMaxPageBytes) return;
-  inet2_.Cancel();
+  if (ReadBounded(page_fetch_, page_bytes_)) return;
+  page_fetch_.Cancel();
   page_bytes_.clear();
   NothingFound();
 }
 
 void DownloadSession::OnPageEnded() {
-  page_bytes_ += inet2_.GetChunkBytes(kMaxPageBytes);
+  if (!ReadBounded(page_fetch_, page_bytes_)) {
+    page_bytes_.clear();
+    NothingFound();
+    return;
+  }
   // The scratch copy of the page: its bytes as received and a line end.
   page_bytes_ += "\r\n";
-  SaveFileSafely(WritableFile(QStringLiteral("Pagina.html")), page_bytes_);
+  if (!SaveFileSafely(WritableFile(kPageCopyFile), page_bytes_)) {
+    qCWarning(lcDownload) << "could not write the copy of the page" << kPageCopyFile;
+  }
   page_text_ = QString::fromUtf8(page_bytes_);
   page_bytes_.clear();
   Dispatch();
@@ -194,19 +235,27 @@ void DownloadSession::RunYouTubeExtractor() {
 }
 
 void DownloadSession::RunSiteExtractor() {
-  const quint64 pass = pass_id_;
-  const std::optional<ExtractorOutcome> outcome =
-      ::RunSiteExtractor(site_key_, page_text_, page_address_,
-                         [this](const QString& address) { return FetchText(address); });
-  // Closed during one of the extractor's fetches: the pass is over already.
-  if (transfer_cancelled_ || pass != pass_id_) return;
-  if (!outcome) {
+  site_run_ = SiteExtractorRun::Start(site_key_, page_text_, page_address_);
+  if (!site_run_) {
     NothingFound();
     return;
   }
-  if (outcome->video_address) SetVideoAddress(*outcome->video_address);
-  if (outcome->video_title) SetVideoTitle(*outcome->video_title);
-  switch (outcome->end) {
+  AdvanceSiteExtractor();
+}
+
+void DownloadSession::AdvanceSiteExtractor() {
+  if (!site_run_->Advance()) {
+    // The pass waits in this state until the answer (or its failure) comes.
+    extractor_bytes_.clear();
+    extractor_fetch_.Execute(site_run_->AwaitedAddress());
+    extractor_fetch_limit_.start();
+    return;
+  }
+  const ExtractorOutcome outcome = site_run_->Outcome();
+  site_run_.reset();
+  if (outcome.video_address) SetVideoAddress(*outcome.video_address);
+  if (outcome.video_title) SetVideoTitle(*outcome.video_title);
+  switch (outcome.end) {
     case ExtractorEnd::kStartTransfer:
       StartTransfer();
       return;
@@ -214,13 +263,12 @@ void DownloadSession::RunSiteExtractor() {
       DeferredStart();
       return;
     case ExtractorEnd::kStreamRequest:
-      StreamRequest(outcome->stream_headers);
+      StreamRequest(outcome.stream_headers);
       return;
     case ExtractorEnd::kRestart:
       // The YouTube page of the same video, through the whole request again.
-      EndPass();
-      SetPageAddress(outcome->page_address);
-      RequestDownload();
+      SetPageAddress(outcome.page_address);
+      FetchPage();
       return;
     case ExtractorEnd::kNothingFound:
       NothingFound();
@@ -228,24 +276,58 @@ void DownloadSession::RunSiteExtractor() {
   }
 }
 
-void DownloadSession::NothingFound() {
-  if (services_.prompts != nullptr) {
-    services_.prompts->Message(QStringLiteral("No se encontró ningun video en esta pagina"));
-  }
-  EndPass();
-  ReportPassEnd(PassOutcome::kNothingFound);
+void DownloadSession::OnExtractorFetchState(int state) {
+  if (state != TransferControl::kError) return;
+  qCInfo(lcDownload) << "an extractor's request failed:" << extractor_fetch_.ResponseInfo();
+  AnswerExtractor(std::nullopt);
 }
 
-void DownloadSession::ReportPassEnd(PassOutcome outcome) {
-  if (reported_pass_ == pass_id_) return;
-  reported_pass_ = pass_id_;
-  Q_EMIT PassEnded(outcome);
+void DownloadSession::OnExtractorFetchBody() {
+  if (ReadBounded(extractor_fetch_, extractor_bytes_)) return;
+  qCInfo(lcDownload) << "an extractor's answer passed" << kMaxPageBytes << "bytes";
+  extractor_fetch_.Cancel();
+  AnswerExtractor(std::nullopt);
+}
+
+void DownloadSession::OnExtractorFetchEnded() {
+  const int status = extractor_fetch_.StatusCode();
+  if (!ReadBounded(extractor_fetch_, extractor_bytes_) || status < 200 || status >= 300) {
+    qCInfo(lcDownload) << "an extractor's request was answered" << status;
+    AnswerExtractor(std::nullopt);
+    return;
+  }
+  AnswerExtractor(FromAnsi(extractor_bytes_));
+}
+
+void DownloadSession::AnswerExtractor(std::optional<QString> body) {
+  extractor_fetch_limit_.stop();
+  extractor_bytes_.clear();
+  if (!site_run_) return;
+  site_run_->Answer(std::move(body));
+  const quint64 pass = pass_id_;
+  QTimer::singleShot(0, this, [this, pass] {
+    // A close in between has ended the pass and dropped the run.
+    if (pass == pass_id_ && site_run_) AdvanceSiteExtractor();
+  });
+}
+
+void DownloadSession::NothingFound() {
+  if (context_.prompts != nullptr) {
+    context_.prompts->Message(QStringLiteral("No se encontró ningun video en esta pagina"));
+  }
+  EndPassWith(PassOutcome::kNothingFound);
 }
 
 void DownloadSession::ShowError(const QString& text) {
-  if (services_.prompts != nullptr) {
-    services_.prompts->Message(text, QStringLiteral(" Error "), UserPrompts::Icon::kCritical);
+  if (context_.prompts != nullptr) {
+    context_.prompts->Message(text, QStringLiteral(" Error "), UserPrompts::Icon::kCritical);
   }
+}
+
+QString DownloadSession::YoutubeHost() const {
+  return context_.host_setting
+             ? context_.host_setting(QStringLiteral("hosts"), QStringLiteral("YoutubeHost"))
+             : QString();
 }
 
 void DownloadSession::ScanEmbeddedVideos() {
@@ -257,7 +339,7 @@ void DownloadSession::ScanEmbeddedVideos() {
     SetPageAddress(WatchAddress(YoutubeHost(), found_video_ids_.front()));
     site_key_ = QStringLiteral("youtube");
     page_bytes_.clear();
-    inet2_.Execute(page_address_);
+    page_fetch_.Execute(page_address_);
   } else {
     found_video_index_ = 1;
     RequestVideoInfo();
@@ -266,19 +348,19 @@ void DownloadSession::ScanEmbeddedVideos() {
 
 void DownloadSession::RequestVideoInfo() {
   info_bytes_.clear();
-  inet4_.Execute(VideoInfoAddress(YoutubeHost(), found_video_ids_[found_video_index_ - 1]));
+  video_info_fetch_.Execute(
+      VideoInfoAddress(YoutubeHost(), found_video_ids_[found_video_index_ - 1]));
 }
 
 void DownloadSession::OnVideoInfoState(int state) {
   if (state != TransferControl::kError) return;
-  ShowError(inet4_.ResponseInfo());
+  ShowError(video_info_fetch_.ResponseInfo());
   // The chain stops here; the window must not stay busy behind it.
-  EndPass();
-  ReportPassEnd(PassOutcome::kFailed);
+  EndPassWith(PassOutcome::kFailed);
 }
 
 void DownloadSession::OnVideoInfoEnded() {
-  info_bytes_ += inet4_.GetChunkBytes(kMaxPageBytes);
+  info_bytes_ += video_info_fetch_.GetChunkBytes(kMaxPageBytes);
   page_text_ = FromAnsi(info_bytes_);
   info_bytes_.clear();
   if (const std::optional<QString> title = VideoInfoTitle(page_text_)) {
@@ -290,64 +372,79 @@ void DownloadSession::OnVideoInfoEnded() {
     RequestVideoInfo();
     return;
   }
-  EndPass();
-  ReportPassEnd(PassOutcome::kNothingFound);
+  // The pass itself fetches none of them: the found-videos list takes over.
+  EndPassWith(PassOutcome::kNothingFound);
   Q_EMIT FoundVideosReady(QStringLiteral("Se encontraron ") +
                           QString::number(found_video_ids_.size()) + QStringLiteral(" videos"));
 }
 
 void DownloadSession::StartTransfer() {
-  timer2_.stop();
+  deferred_start_timer_.stop();
   SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
   main_transfer_.Start(video_address_, QString(), TempFile());
-  timer1_.start();
-  AppendHistory(page_address_, QDateTime::currentDateTime());
+  play_while_loading_timer_.start();
+  if (!AppendHistory(page_address_, QDateTime::currentDateTime())) {
+    qCWarning(lcDownload) << "could not add the page to the history";
+  }
 }
 
-void DownloadSession::DeferredStart() { timer2_.start(); }
+void DownloadSession::DeferredStart() { deferred_start_timer_.start(); }
 
 void DownloadSession::StreamRequest(const QString& headers) {
   // The stream server reads the block as written, blanks at the start of lines included.
-  inet3_.SetVerbatimHeaders(true);
+  second_channel_.SetVerbatimHeaders(true);
   second_transfer_.Start(video_address_, headers, TempFile());
-}
-
-std::optional<QString> DownloadSession::FetchText(const QString& address) {
-  return inet1_.OpenURL(address, kFetchTextSeconds);
 }
 
 void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome outcome,
                                          const QString& error) {
-  timer1_.stop();
+  play_while_loading_timer_.stop();
+  // The window turns idle before the save asks anything; the outcome follows the save.
+  const bool was_running = pass_running_;
   EndPass();
+  const auto end = [&](PassOutcome pass_outcome) {
+    if (was_running) Q_EMIT PassEnded(pass_outcome);
+  };
   if (outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_) {
-    return ReportPassEnd(PassOutcome::kCancelled);
+    end(PassOutcome::kCancelled);
+    return;
   }
   if (outcome == FileTransfer::Outcome::kFailed) {
     ShowError(error);
-    return ReportPassEnd(PassOutcome::kFailed);
+    end(PassOutcome::kFailed);
+    return;
   }
-  if (services_.play_sound) services_.play_sound(AppFile(QStringLiteral("sonidos/desc.wav")));
-  if (services_.prompts == nullptr) return ReportPassEnd(PassOutcome::kFailed);
+  if (context_.play_sound) context_.play_sound(AppFile(QStringLiteral("sonidos/desc.wav")));
+  if (context_.prompts == nullptr) {
+    end(PassOutcome::kFailed);
+    return;
+  }
   const SaveOutcome saved =
       SaveDownloadedFile(TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_,
-                         channel, *services_.prompts);
-  if (!saved.saved && !saved.error.isEmpty()) ShowError(saved.error);
-  ReportPassEnd(saved.saved ? PassOutcome::kSaved : PassOutcome::kFailed);
+                         channel, *context_.prompts);
+  if (saved.saved) {
+    end(PassOutcome::kSaved);
+  } else if (!saved.error.isEmpty()) {
+    ShowError(saved.error);
+    end(PassOutcome::kFailed);
+  } else {
+    end(PassOutcome::kCancelled);  // the user gave no name to save it under
+  }
 }
 
 void DownloadSession::CancelPass() {
   transfer_cancelled_ = true;
-  timer1_.stop();
-  timer2_.stop();
-  inet2_.Cancel();
-  inet4_.Cancel();
+  play_while_loading_timer_.stop();
+  deferred_start_timer_.stop();
+  extractor_fetch_limit_.stop();
+  page_fetch_.Cancel();
+  video_info_fetch_.Cancel();
+  // An extractor waiting for its second answer stops waiting; nothing resumes it.
+  extractor_fetch_.Cancel();
+  site_run_.reset();
   if (main_transfer_.Running()) main_transfer_.Cancel();
-  // An extractor may be waiting in a blocking fetch on Inet1: it returns at once.
-  inet1_.Cancel();
   // The second channel carries a transfer too; leaving it running would save a file after
   // "Video cancelado".
   if (second_transfer_.Running()) second_transfer_.Cancel();
-  EndPass();
-  ReportPassEnd(PassOutcome::kCancelled);
+  EndPassWith(PassOutcome::kCancelled);
 }

@@ -10,37 +10,34 @@
 #include <QTimer>
 
 #include "download/displays.h"
+#include "download/extractors/site_extractors.h"
 #include "download/file_transfer.h"
 #include "download/pass_outcome.h"
+#include "download/pass_timings.h"
 #include "download/transfer_control.h"
 
-class UserPrompts;
+struct AppContext;
 
 // The download state the main window owns: a pass from a page address to a saved file.
 // Only one pass runs at a time; the window shows a running pass as its address box and
-// "Descargar" disabled, which is what other windows wait on.
+// "Descargar" disabled, which is what other windows wait on. Nothing in a pass waits in a loop
+// of its own: every answer it needs arrives as an event, so a close cancels at any point.
 class DownloadSession : public QObject {
   Q_OBJECT
 
  public:
-  // What a pass asks of the desktop.
-  struct Services {
-    UserPrompts* prompts = nullptr;
-    std::function<void(const QString& wav_file)> play_sound;
-    std::function<void(const QString& file)> open_file;
-  };
-
-  explicit DownloadSession(QObject* parent = nullptr);
+  // Takes the prompts, sounds, desktop opener, settings, network and host settings of
+  // `context`, which outlives the session.
+  explicit DownloadSession(AppContext& context, PassTimings timings = {},
+                           QObject* parent = nullptr);
   ~DownloadSession() override;
 
-  void SetServices(Services services) { services_ = std::move(services); }
-
-  // File transfer and blocking fetches, page fetch, second transfer channel, video-information
-  // requests.
-  TransferControl& Inet1() { return inet1_; }
-  TransferControl& Inet2() { return inet2_; }
-  TransferControl& Inet3() { return inet3_; }
-  TransferControl& Inet4() { return inet4_; }
+  // The file transfer (Inet1), the page fetch (Inet2), the second transfer channel (Inet3),
+  // the video-information requests (Inet4).
+  TransferControl& MainChannel() { return main_channel_; }
+  TransferControl& PageFetch() { return page_fetch_; }
+  TransferControl& SecondChannel() { return second_channel_; }
+  TransferControl& VideoInfoFetch() { return video_info_fetch_; }
 
   // The address box's text.
   QString PageAddress() const { return page_address_; }
@@ -62,6 +59,8 @@ class DownloadSession : public QObject {
   bool PassRunning() const { return pass_running_; }
   // Set by the close request; a transfer that sees it saves nothing.
   bool TransferCancelled() const { return transfer_cancelled_; }
+  // An extractor waits for the answer of its second request.
+  bool AwaitingExtractorAnswer() const { return site_run_.has_value(); }
 
   // "Descargar": fetches PageAddress and runs the extractor of its site.
   void RequestDownload();
@@ -70,12 +69,12 @@ class DownloadSession : public QObject {
   void StartTransfer();
   void DeferredStart();
   void StreamRequest(const QString& headers);
-  // A blocking GET on Inet1 that keeps the window responsive: the body, or nothing.
-  std::optional<QString> FetchText(const QString& address);
-  // The close request's cancel: stops the page fetch and the transfers and ends the pass.
+  // The close request's cancel: stops the page fetch, an extractor's request and the
+  // transfers, and ends the pass.
   void CancelPass();
 
-  // The pass begins or ends: the window turns busy or idle.
+  // The pass begins or ends: the window turns busy or idle. EndPass() reports no outcome; the
+  // pass's own ends do (PassEnded).
   void BeginPass();
   void EndPass();
 
@@ -84,6 +83,9 @@ class DownloadSession : public QObject {
 
  Q_SIGNALS:
   void PassRunningChanged(bool running);
+  // Once per pass started by RequestDownload() or BeginPass(), as it ends; a restart on another
+  // page (an extractor's hand-over) is the same pass.
+  void PassEnded(PassOutcome outcome);
   void PageAddressChanged(const QString& address);
   void VideoAddressChanged(const QString& address);
   // The window's caption; empty for its idle caption.
@@ -95,17 +97,22 @@ class DownloadSession : public QObject {
   void FoundVideosCleared();
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosReady(const QString& caption);
-  // Once per pass, after its end (and after the save of its file).
-  void PassEnded(PassOutcome outcome);
 
  private:
   void SetDisplay(DownloadDisplay display, const QString& text);
   void OnPageState(int state);
   void OnPageBody();
   void OnPageEnded();
+  void FetchPage();
   void Dispatch();
   void RunYouTubeExtractor();
   void RunSiteExtractor();
+  void AdvanceSiteExtractor();
+  void OnExtractorFetchState(int state);
+  void OnExtractorFetchBody();
+  void OnExtractorFetchEnded();
+  // Hands the extractor its answer from the event loop, outside the control's signal.
+  void AnswerExtractor(std::optional<QString> body);
   void ScanEmbeddedVideos();
   void RequestVideoInfo();
   void OnVideoInfoState(int state);
@@ -113,18 +120,22 @@ class DownloadSession : public QObject {
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
   void NothingFound();
   void ShowError(const QString& text);
-  void ReportPassEnd(PassOutcome outcome);
+  // Ends the pass with `outcome`, once: nothing when it has ended already.
+  void EndPassWith(PassOutcome outcome);
   QString TempFile() const;
+  QString YoutubeHost() const;
 
-  Services services_;
-  TransferControl inet1_;
-  TransferControl inet2_;
-  TransferControl inet3_;
-  TransferControl inet4_;
+  AppContext& context_;
+  TransferControl main_channel_;      // Inet1
+  TransferControl page_fetch_;        // Inet2
+  TransferControl second_channel_;    // Inet3
+  TransferControl video_info_fetch_;  // Inet4
+  TransferControl extractor_fetch_;   // an extractor's second request
   FileTransfer main_transfer_;
   FileTransfer second_transfer_;
-  QTimer timer1_;  // play while loading, 6000 ms after the start
-  QTimer timer2_;  // deferred start, 1500 ms
+  QTimer play_while_loading_timer_;  // Timer1
+  QTimer deferred_start_timer_;      // Timer2
+  QTimer extractor_fetch_limit_;
 
   QString page_address_;
   QByteArray page_bytes_;
@@ -132,14 +143,15 @@ class DownloadSession : public QObject {
   QString site_key_;
   QString video_address_ = QStringLiteral("La dirreccion a descargar");
   QString video_title_;
-  QString temp_file_name_ = QStringLiteral("Kelvaro.flv");
+  QString temp_file_name_;
   QString youtube_quality_;
   QStringList found_video_ids_;
   int found_video_index_ = 0;
   QByteArray info_bytes_;
+  std::optional<SiteExtractorRun> site_run_;
+  QByteArray extractor_bytes_;
   QString displays_[5];
   bool pass_running_ = false;
   bool transfer_cancelled_ = false;
-  quint64 pass_id_ = 0;        // counts passes, so a fetch that outlived its pass changes nothing
-  quint64 reported_pass_ = 0;  // the last pass PassEnded was sent for
+  quint64 pass_id_ = 0;  // counts passes, so a fetch that outlived its pass changes nothing
 };

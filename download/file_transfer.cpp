@@ -38,14 +38,14 @@ std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, do
 FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* parent)
     : QObject(parent), control_(control), channel_(channel) {
   if (channel_ == Channel::kMain) {
-    timer3_ = new QTimer(this);
-    timer3_->setObjectName(QStringLiteral("Timer3"));
-    timer3_->setInterval(kSpeedSampleMs);
-    connect(timer3_, &QTimer::timeout, this, &FileTransfer::SampleSpeed);
-    timer4_ = new QTimer(this);
-    timer4_->setObjectName(QStringLiteral("Timer4"));
-    timer4_->setInterval(kSpeedDisplayMs);
-    connect(timer4_, &QTimer::timeout, this, &FileTransfer::ShowSpeed);
+    speed_sample_timer_ = new QTimer(this);
+    speed_sample_timer_->setObjectName(QStringLiteral("Timer3"));
+    speed_sample_timer_->setInterval(kSpeedSampleMs);
+    connect(speed_sample_timer_, &QTimer::timeout, this, &FileTransfer::SampleSpeed);
+    speed_display_timer_ = new QTimer(this);
+    speed_display_timer_->setObjectName(QStringLiteral("Timer4"));
+    speed_display_timer_->setInterval(kSpeedDisplayMs);
+    connect(speed_display_timer_, &QTimer::timeout, this, &FileTransfer::ShowSpeed);
   }
   connect(&control_, &TransferControl::StateChanged, this, &FileTransfer::OnStateChanged);
   connect(&control_, &TransferControl::BodyBytesAvailable, this, [this] {
@@ -165,9 +165,9 @@ void FileTransfer::CountPiece(qint64 piece_bytes) {
   // Without a size nothing counts as fetched, so the displays stay at zero.
   const qint64 fetched = size_ > 0 ? received_ : 0;
   if (channel_ == Channel::kMain) {
-    if (!timer3_->isActive()) {
-      timer3_->start();
-      timer4_->start();
+    if (!speed_sample_timer_->isActive()) {
+      speed_sample_timer_->start();
+      speed_display_timer_->start();
     }
     transfer_chunks_ += ChunksIn(received_) - ChunksIn(before);
     transfer_remaining_kb_ = (size_ - fetched) / static_cast<double>(kChunkBytes);
@@ -196,8 +196,15 @@ void FileTransfer::SetDisplay(DownloadDisplay display, const QString& text) {
   if (sink_) sink_(display, text);
 }
 
+void FileTransfer::SetSpeedTimes(int sample_ms, int display_ms) {
+  if (channel_ != Channel::kMain) return;
+  speed_sample_timer_->setInterval(sample_ms);
+  speed_display_timer_->setInterval(display_ms);
+}
+
 void FileTransfer::SampleSpeed() {
-  transfer_speed_kbps_ = transfer_chunks_ / 10.0;
+  // Chunks of 1024 bytes over the sample's seconds: kilobytes a second.
+  transfer_speed_kbps_ = transfer_chunks_ * 1000.0 / speed_sample_timer_->interval();
   transfer_chunks_ = 0;
 }
 
@@ -211,8 +218,8 @@ void FileTransfer::Finish(Outcome outcome, const QString& error_text) {
   running_ = false;
   file_.close();
   if (channel_ == Channel::kMain) {
-    timer3_->stop();
-    timer4_->stop();
+    speed_sample_timer_->stop();
+    speed_display_timer_->stop();
     transfer_chunks_ = 0;
   }
   // Only a whole file is shown as 100 %.

@@ -20,8 +20,8 @@ std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, do
 
 // One transfer channel: fetches an address through its TransferControl into a file, streaming
 // the body to disk in large pieces, and keeps the displays of the main window up to date.
-// The main channel also measures the speed (Timer3 every 10 s, Timer4 every 1 s); the speed
-// survives from one transfer to the next, as the window shows it.
+// The main channel also measures the speed (Timer3, a sample every 10 s) and shows it (Timer4,
+// every 1 s); the speed survives from one transfer to the next, as the window shows it.
 class FileTransfer : public QObject {
   Q_OBJECT
 
@@ -33,6 +33,9 @@ class FileTransfer : public QObject {
   };
 
   FileTransfer(TransferControl& control, Channel channel, QObject* parent = nullptr);
+
+  // The main channel's speed sample and display intervals, in ms (10000 and 1000 unless set).
+  void SetSpeedTimes(int sample_ms, int display_ms);
 
   // Where display changes go.
   void SetDisplaySink(std::function<void(DownloadDisplay, const QString&)> sink);
@@ -73,8 +76,8 @@ class FileTransfer : public QObject {
   const Channel channel_;
   std::function<void(DownloadDisplay, const QString&)> sink_;
   // Main channel only.
-  QTimer* timer3_ = nullptr;
-  QTimer* timer4_ = nullptr;
+  QTimer* speed_sample_timer_ = nullptr;   // Timer3
+  QTimer* speed_display_timer_ = nullptr;  // Timer4
 
   QFile file_;
   bool running_ = false;

@@ -5,6 +5,8 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include "download/header_list.h"
+
 namespace {
 
 // What is taken from the socket ahead of decoding; also the longest line of an answer.
@@ -22,8 +24,7 @@ bool NamesConnection(const QByteArray& header_block) {
   return false;
 }
 
-QByteArray HeaderValue(const QList<std::pair<QByteArray, QByteArray>>& headers,
-                       QByteArrayView name) {
+QByteArray HeaderValue(const HeaderList& headers, QByteArrayView name) {
   for (const auto& [header_name, value] : headers) {
     if (header_name.compare(name, Qt::CaseInsensitive) == 0) return value;
   }
@@ -242,7 +243,7 @@ bool RawHttpRequest::EndOfHead() {
     Fail(ProtocolFailure, kBadAnswer);
     return false;
   }
-  QList<std::pair<QByteArray, QByteArray>> headers;
+  HeaderList headers;
   for (const QByteArray& line : std::as_const(head_lines_)) {
     // A line that begins with a blank continues the value above it.
     if (line.front() == ' ' || line.front() == '\t') {
@@ -252,15 +253,7 @@ bool RawHttpRequest::EndOfHead() {
     const qsizetype colon = line.indexOf(':');
     const QByteArray name = line.left(colon);
     if (colon <= 0 || name.contains(' ') || name.contains('\t')) continue;
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-      return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (same == headers.end()) {
-      headers.append({name, value});
-    } else {
-      same->second += ", " + value;
-    }
+    AddJoinedHeader(headers, name, line.mid(colon + 1).trimmed());
   }
   head_lines_.clear();
   head_bytes_ = 0;

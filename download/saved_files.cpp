@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "common/file_names.h"
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
@@ -20,17 +21,6 @@ constexpr qint64 kCopyPiece = 1 << 20;    // bytes
 
 const QString kPrefix = QStringLiteral("Brisol ");
 const QString kNamePromptTitle = QStringLiteral("Nombre del Video");
-
-// The characters a title may not bring into a file name. Control characters (NUL, ESC, DEL,
-// ...) go too: they have no place in a name the user reads or types.
-QString BlankCharacters(QString text) {
-  for (QChar& c : text) {
-    if (QStringView(u"/\\<>:|\"*?&").contains(c) || c.category() == QChar::Other_Control) {
-      c = u' ';
-    }
-  }
-  return text;
-}
 
 // prefix + name + suffix, the name shortened on a character boundary until the whole fits
 // in one file name.
@@ -107,7 +97,7 @@ SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, con
         prompts.Input(QStringLiteral("Existe un video con el mismo nombre:"), kNamePromptTitle);
     if (!typed.isEmpty()) {
       // Typing a taken name again replaces that file, as the user asked.
-      file_name = FittedName(kPrefix, BlankCharacters(typed), suffix);
+      file_name = FittedName(kPrefix, BlankNameCharacters(typed), suffix);
     } else {
       // Cancel keeps both: the new video takes the first free numbered name.
       for (int n = 2; QFileInfo::exists(folder + u'/' + file_name); ++n) {
@@ -129,7 +119,8 @@ SaveOutcome SaveSecondChannel(const QString& temp_file, const QString& folder, c
       prompts.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
   // Cancel gives up the save rather than writing a hidden ".flv".
   if (typed.isEmpty()) return NotSaved(error);
-  const QString typed_name = FittedName(QString(), BlankCharacters(typed), QStringLiteral(".flv"));
+  const QString typed_name =
+      FittedName(QString(), BlankNameCharacters(typed), QStringLiteral(".flv"));
   const QString retry_error = CopyInto(temp_file, folder, typed_name);
   return retry_error.isEmpty() ? Saved(folder, typed_name) : NotSaved(retry_error);
 }
@@ -137,7 +128,7 @@ SaveOutcome SaveSecondChannel(const QString& temp_file, const QString& folder, c
 }  // namespace
 
 QString BlankTitle(const QString& title, Channel channel) {
-  const QString blanked = BlankCharacters(title);
+  const QString blanked = BlankNameCharacters(title);
   if (channel == Channel::kSecond) return blanked;
   qsizetype first = 0;
   qsizetype last = blanked.size();

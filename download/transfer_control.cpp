@@ -1,11 +1,13 @@
 #include "download/transfer_control.h"
 
 #include <QEventLoop>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTimer>
 
 #include "common/ansi_text.h"
+#include "common/blanks.h"
+#include "common/program_network.h"
+#include "download/header_list.h"
 #include "download/raw_http_request.h"
 
 namespace {
@@ -16,8 +18,6 @@ constexpr int kMaxRedirects = 10;
 constexpr qint64 kReadBufferBytes = 1 << 20;
 
 enum OpenUrlOutcome { kDone, kFailed, kTimedOut, kCancelled };
-
-using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 bool IsHeaderName(QByteArrayView name) {
   if (name.isEmpty()) return false;
@@ -39,17 +39,10 @@ HeaderList ParseHeaderBlock(const QString& block) {
     const QByteArray name = ToAnsi(line.left(colon).trimmed());
     if (!IsHeaderName(name)) continue;
     QStringView value = line.mid(colon + 1);
-    while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t')) {
+    while (!value.isEmpty() && IsBlank(value.front())) {
       value = value.mid(1);
     }
-    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-      return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (same == headers.end()) {
-      headers.append({name, ToAnsi(value)});
-    } else {
-      same->second += ", " + ToAnsi(value);
-    }
+    AddJoinedHeader(headers, name, ToAnsi(value));
   }
   return headers;
 }
@@ -118,10 +111,14 @@ QString Describe(const QNetworkReply& reply, bool headers_in) {
 
 }  // namespace
 
-TransferControl::TransferControl(QObject* parent) : QObject(parent) {
-  // Only the addresses asked for and the redirects they name are ever contacted.
-  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-  manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+TransferControl::TransferControl(QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent), manager_(&network) {}
+
+TransferControl::TransferControl(QObject* parent)
+    : QObject(parent),
+      own_network_(std::make_unique<QNetworkAccessManager>()),
+      manager_(own_network_.get()) {
+  PrepareProgramNetwork(*manager_);
 }
 
 TransferControl::~TransferControl() { Cancel(); }
@@ -166,6 +163,9 @@ void TransferControl::FailLater(const QString& info) {
 void TransferControl::Send(const QUrl& url) {
   QNetworkRequest request(url);
   request.setRawHeader("Accept-Encoding", "identity");
+  // Redirects are followed here, whatever the shared stack's policy.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   for (const auto& [name, value] : extra_headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(timeout_seconds_ * 1000);
   if (ssl_) request.setSslConfiguration(*ssl_);
@@ -176,8 +176,8 @@ void TransferControl::Send(const QUrl& url) {
   if (verbatim_request_) {
     reply_ = new RawHttpRequest(request, verbatim_block_, this);
   } else {
-    reply_ = method_ == "GET" ? manager_.get(request)
-                              : manager_.sendCustomRequest(request, method_, body_);
+    reply_ = method_ == "GET" ? manager_->get(request)
+                              : manager_->sendCustomRequest(request, method_, body_);
   }
   reply_->setReadBufferSize(kReadBufferBytes);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { AnnounceHeaders(); });
@@ -315,7 +315,7 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
   Cancel();
   url_ = address;
   QEventLoop loop;
-  TransferControl fetch;
+  TransferControl fetch(*manager_);
   fetch.SetRequestTimeout(timeout_seconds_);
   QByteArray body;
   connect(&fetch, &TransferControl::BodyBytesAvailable, &loop,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ class TransferControl : public QObject {
   // The old control's request time-out, in seconds.
   static constexpr int kDefaultTimeoutSeconds = 60;
 
+  // On the program's network stack (PrepareProgramNetwork), shared with every other control.
+  explicit TransferControl(QNetworkAccessManager& network, QObject* parent = nullptr);
+  // A control alone, on a network stack of its own.
   explicit TransferControl(QObject* parent = nullptr);
   ~TransferControl() override;
 
@@ -129,7 +133,8 @@ class TransferControl : public QObject {
   // True when a slot run by the last signal left this control on the same request.
   bool StillCurrent(const QPointer<TransferControl>& self, quint64 request_id) const;
 
-  QNetworkAccessManager manager_;
+  std::unique_ptr<QNetworkAccessManager> own_network_;
+  QNetworkAccessManager* manager_;
   QPointer<QNetworkReply> reply_;
   QList<std::pair<QByteArray, QByteArray>> extra_headers_;
   QByteArray method_;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "download/extractors/page_text.h"
+
 namespace {
 
 // The format map is read into this many places at most; the last one runs on to the end of
@@ -11,19 +13,13 @@ constexpr int kMaxSearches = 100;
 constexpr int kMaxIds = 20;
 constexpr qsizetype kIdLength = 11;
 
-// The 1-based position of `what` at or after 1-based `start` (at least 1), 0 when there is
-// none or `start` lies past the end.
-qsizetype Position(const QString& text, QStringView what, qsizetype start) {
-  if (start > text.size()) return 0;
-  const qsizetype at = text.indexOf(what, start - 1);
-  return at < 0 ? 0 : at + 1;
+// The extractors' Find and Cut, a failing one read as "nothing": position 0, the empty text.
+qsizetype Position(QStringView text, QStringView what, qsizetype start) {
+  return Find(text, what, start).value_or(0);
 }
 
-// `count` characters from 1-based `start`, fewer at the end of the text; a negative count is
-// a cut that cannot be made and gives nothing.
-QString Cut(const QString& text, qsizetype start, qsizetype count) {
-  if (count < 0 || start > text.size()) return QString();
-  return text.mid(start - 1, count);
+QString Piece(QStringView text, qsizetype start, qsizetype count) {
+  return Cut(text, start, count).value_or(QString());
 }
 
 QString PageTitle(const QString& page_text) {
@@ -32,7 +28,7 @@ QString PageTitle(const QString& page_text) {
   // The 7 characters of the tag and the site's 10-character "YouTube - " are skipped; without
   // both tags in that order there is no title to cut.
   if (a == 0 || b < a + 17) return QString();
-  return Cut(page_text, a + 17, b - a - 17).replace(QStringLiteral("quot;"), QStringLiteral("'"));
+  return Piece(page_text, a + 17, b - a - 17).replace(QStringLiteral("quot;"), QStringLiteral("'"));
 }
 
 }  // namespace
@@ -63,12 +59,12 @@ YouTubeChoice ExtractYouTube(const QString& page_text, QString* quality) {
   for (int k = 0; k < count; ++k) {
     c = Position(page_text, u"|", c + 1);
     if (k == count - 1) {
-      addresses[k] = Cut(page_text, c + 1, q - c - 1).remove(u'\\');
+      addresses[k] = Piece(page_text, c + 1, q - c - 1).remove(u'\\');
       codes[k] = QStringLiteral("0");
       break;
     }
     const qsizetype d = Position(page_text, u"|", c + 1);
-    const QString segment = Cut(page_text, c + 1, d - c - 1).remove(u'\\');
+    const QString segment = Piece(page_text, c + 1, d - c - 1).remove(u'\\');
     const qsizetype comma = segment.indexOf(u',');
     if (comma < 0) continue;
     addresses[k] = segment.left(comma);
@@ -95,7 +91,7 @@ QStringList FindEmbeddedVideoIds(const QString& page_text, const QString& youtub
   for (int search = 0; search < kMaxSearches; ++search) {
     p = Position(page_text, marker, p);
     if (p == 0) break;
-    const QString id = Cut(page_text, p + marker.size(), kIdLength);
+    const QString id = Piece(page_text, p + marker.size(), kIdLength);
     // A marker cut off by the end of the page holds no identifier.
     if (id.size() == kIdLength && !ids.contains(id) && ids.size() < kMaxIds) ids.append(id);
     p += 2;
@@ -108,7 +104,7 @@ std::optional<QString> VideoInfoTitle(const QString& answer) {
   if (t == 0) return std::nullopt;
   qsizetype e = Position(answer, u"&", t);
   if (e == 0) e = answer.size() + 1;  // the title is the last key: it runs to the end
-  return Cut(answer, t + 6, e - t - 6)
+  return Piece(answer, t + 6, e - t - 6)
       .replace(QStringLiteral("quot;"), QStringLiteral("'"))
       .replace(u'+', u' ');
 }

@@ -32,6 +32,6 @@ class FoundVideosWindow : public QWidget {
   std::function<void(const QString&)> download_;
   QueueWindow* queue_;
   Appearance* appearance_;
-  QListWidget* list1_;
-  QListWidget* list2_;
+  QListWidget* titles_;  // List1
+  QListWidget* places_;  // List2, hidden
 };

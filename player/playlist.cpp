@@ -6,6 +6,8 @@
 #include "common/safe_save.h"
 #include "player/movie_address.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
@@ -72,8 +74,8 @@ bool Playlist::Write() const { return SaveFileSafely(playlist_file_, FileBytes()
 void Playlist::ShowFolder(const QString& folder, bool pictures) {
   entries_.clear();
   if (!folder.isEmpty()) {
-    const QStringList patterns =
-        pictures ? QStringList{"*.jpg", "*.png", "*.gif"} : QStringList{"*.flv", "*.mp4", "*.mp3"};
+    const QStringList patterns = pictures ? QStringList{u"*.jpg"_s, u"*.png"_s, u"*.gif"_s}
+                                          : QStringList{u"*.flv"_s, u"*.mp4"_s, u"*.mp3"_s};
     const QDir dir(folder);
     for (const QString& pattern : patterns) {
       // Matched without regard to case and listed by name, as the old system's listing was.

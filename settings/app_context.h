@@ -26,4 +26,6 @@ struct AppContext {
   QNetworkAccessManager* network = nullptr;
   // sites.ini: section and key to value.
   std::function<QString(const QString& section, const QString& key)> host_setting;
+  // Ends the run (the event loop's quit); tests count the calls.
+  std::function<void()> end_program;
 };

@@ -6,6 +6,7 @@
 #include "common/registry.h"
 #include "common/safe_save.h"
 #include "common/variant_records.h"
+#include "settings/settings_log.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ void SettingsStore::ReadLanguageValue() {
 
 void SettingsStore::LoadSettings(const std::function<void(const QString&)>& apply_skin_by_name) {
   const QString path = SettingsFile();
-  if (!QFile::exists(path)) QFile(path).open(QIODevice::WriteOnly);
+  if (!QFile::exists(path) && !QFile(path).open(QIODevice::WriteOnly)) {
+    qCWarning(lcSettings) << "could not create" << path;
+  }
 
   QByteArray bytes;
   QFile file(path);

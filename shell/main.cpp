@@ -8,48 +8,18 @@
 #include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/is_online.h"
+#include "common/program_network.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "i18n/lookup_text.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "settings/start_mode.h"
 #include "shell/main_window.h"
-#include "shell/program_values.h"
 #include "shell/second_start_receiver.h"
-#include "shell/settings_store.h"
 #include "shell/splash_window.h"
 #include "upload/upload_flow.h"
-#include "upload/upload_window.h"
-
-namespace {
-
-// What the uploader takes from the program, until the entry builds one context for all.
-struct UploadParts {
-  UploadParts() { settings.LoadSettings(); }
-  QtUserPrompts prompts;
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  AppContext context{&prompts, {}, {}, IsOnline, {}, &settings, &values, &network, HostSetting};
-};
-
-// The windows read the old program-wide settings while the skins follow the settings store:
-// the store starts from them and every change of it is copied back.
-void ShareSettings(SettingsStore& store) {
-  store.SetBackgroundChoice(BackgroundChoice());
-  store.SetHideWhenMinimised(HideWhenMinimised());
-  store.SetSkinName(SkinName());
-  store.SetLanguageValue(LanguageValue());
-  QObject::connect(&store, &SettingsStore::Changed, [&store] {
-    SetBackgroundChoice(store.BackgroundChoice());
-    SetHideWhenMinimised(store.HideWhenMinimised());
-    SetSkinName(store.SkinName());
-    SetLanguageValue(store.LanguageValue());
-  });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -57,37 +27,51 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // The main window may sit in the tray with no window shown; the program ends at its unload.
   QApplication::setQuitOnLastWindowClosed(false);
-
   // Skins are style sheets over Fusion, whatever style the desktop asks for.
   QApplication::setStyle(QStringLiteral("Fusion"));
 
-  SetStartupMode(CommandLineText(QCoreApplication::arguments().mid(1)));
-  LoadSettings();
+  // The one composition root: every window and session takes its parts from here.
   SettingsStore settings;
-  ShareSettings(settings);
-  Appearance appearance(settings, [] { return StartupMode() == u"kvzt"; });
-  if (SkinName() != u"Normal") appearance.ApplySkinByName(SkinName());
+  ProgramValues values;
+  QNetworkAccessManager network;
+  PrepareProgramNetwork(network);
+  QtUserPrompts prompts;
+  DesktopSoundPlayer sounds;
+  AppContext context;
+  context.prompts = &prompts;
+  context.play_sound = [&sounds](const QString& wav) { sounds.Play(wav); };
+  context.open_with_desktop = OpenWithDefaultApp;
+  context.is_online = IsOnline;
+  context.tray_available = QSystemTrayIcon::isSystemTrayAvailable;
+  context.settings = &settings;
+  context.values = &values;
+  context.network = &network;
+  context.host_setting = HostSetting;
+  context.end_program = QCoreApplication::quit;
 
-  switch (ChooseStartMode(StartupMode())) {
+  const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
+  values.SetStartupMode(ChooseStartMode(command_line));
+  settings.LoadSettings();
+  // The language of the whole run, chosen once.
+  SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
+  Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
+  if (settings.SkinName() != u"Normal") appearance.ApplySkinByName(settings.SkinName());
+
+  switch (values.StartupMode()) {
     case StartMode::kConverter: {
-      SetExitOnTaskClose(QStringLiteral("salirconv"));
-      const ConverterStart start = ConverterStartFor(StartupMode());
-      QtUserPrompts prompts;
-      DesktopSoundPlayer sounds;
+      values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+      const ConverterStart start = ConverterStartFor(command_line);
       // This run has no main window to go back to: every close of the converter ends it.
-      ConverterWindow converter({&prompts, &sounds, ExitOnTaskClose, QCoreApplication::quit,
-                                 QCoreApplication::quit, &appearance});
+      ConverterWindow converter(context, QCoreApplication::quit, &appearance);
       prompts = QtUserPrompts(&converter);
       converter.Session().OpenOnFile(start.file_path);
       converter.show();
       return app.exec();
     }
     case StartMode::kUpload: {
-      SetExitOnTaskClose(QStringLiteral("salirconv"));
-      UploadParts parts;
-      parts.values.SetExitOnTaskClose(QStringLiteral("salirconv"));
-      UploadFlow upload(parts.context, QCoreApplication::quit);
-      parts.prompts = QtUserPrompts(upload.Window());
+      values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+      UploadFlow upload(context, QCoreApplication::quit);
+      prompts = QtUserPrompts(upload.Window());
       upload.Open();
       return app.exec();
     }
@@ -97,30 +81,16 @@ int main(int argc, char** argv) {
   }
 
   // A copy already runs: it gets this command line, and this one ends.
-  if (HandOffToRunningMainProgram(StartupMode())) return 0;
-  QtUserPrompts prompts;
-  DesktopSoundPlayer sounds;
-  UploadParts upload_parts;
-  UploadFlow upload(upload_parts.context, {});
-  upload_parts.prompts = QtUserPrompts(upload.Window());
+  if (HandOffToRunningMainProgram(command_line)) return 0;
+  UploadFlow upload(context, {});
   std::unique_ptr<MainWindow> main_window;
-  auto* splash = new SplashWindow([&] {
-    main_window = std::make_unique<MainWindow>(
-        MainWindowServices{&prompts, IsOnline, QSystemTrayIcon::isSystemTrayAvailable,
-                           [&sounds](const QString& wav) { sounds.Play(wav); },
-                           [](const QString& file) { OpenWithDefaultApp(file); }, &appearance});
+  auto* splash = new SplashWindow(context, [&] {
+    main_window = std::make_unique<MainWindow>(context, PassTimings{}, &appearance);
     prompts = QtUserPrompts(main_window.get());
-    main_window->SetUploadHooks(
-        [&upload_parts] { return !upload_parts.values.UploadInProgress().isEmpty(); },
-        [&upload] { upload.ShowProgressIfUploading(); });
-    if (RegisterMainWindowOrHandOff(*main_window, StartupMode(),
-                                    {&prompts,
-                                     &sounds,
-                                     UploadInProgress,
-                                     ExitOnTaskClose,
-                                     SetExitOnTaskClose,
-                                     [&upload] { upload.Open(); },
-                                     {}})) {
+    main_window->SetShowUploadProgress([&upload] { upload.ShowProgressIfUploading(); });
+    if (RegisterMainWindowOrHandOff(*main_window, command_line,
+                                    {&context, &appearance, [&upload] { upload.Open(); },
+                                     [&upload] { upload.ShowProgressIfUploading(); }})) {
       QCoreApplication::quit();
       return;
     }
@@ -128,6 +98,6 @@ int main(int argc, char** argv) {
     main_window->ShowAtStart();
   });
   splash->Load();
-  if (StartupMode() != u"kvzt") splash->show();
+  if (values.StartupMode() != StartMode::kLogon) splash->show();
   return app.exec();
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +19,8 @@
 #include "menus/found_videos_window.h"
 #include "queue/main_window_adapter.h"
 #include "queue/queue_window.h"
-#include "shell/program_values.h"
-#include "shell/settings_store.h"
+#include "settings/app_context.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -74,8 +73,13 @@ void SetColours(QWidget* widget, QColor text, QColor base = QColor()) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* appearance,
+                       QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      appearance_(appearance),
+      session_(context, timings),
+      shell_(context, session_) {
   setObjectName(QStringLiteral("Form1"));
   // A child (a member, so it is gone before the children are deleted), so Inet1 ... Inet4 are
   // found by name like every other control.
@@ -87,8 +91,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setFixedSize(kWindowSize);
   BuildControls();
-  if (services_.appearance != nullptr) {
-    skin_ = new MainWindowSkin(*services_.appearance, this);
+  if (appearance_ != nullptr) {
+    skin_ = new MainWindowSkin(*appearance_, this);
     connect(skin_, &MainWindowSkin::MainMenuRequested, this, &MainWindow::MainMenuRequested);
   }
 
@@ -98,11 +102,13 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
   ConnectSession();
+  // A changed skin or background is applied by the options window itself, with its own rules
+  // ("Pulpo" waits for the next load; a picture that cannot be loaded changes nothing), so the
+  // window does not follow those settings here.
 }
 
 void MainWindow::ConnectSession() {
-  session_.SetServices({services_.prompts, services_.play_sound, services_.open_file});
-  session_.SetPageAddress(text1_->text());
+  session_.SetPageAddress(address_box_->text());
   connect(&session_, &DownloadSession::PassRunningChanged, this, &MainWindow::OnPassRunningChanged);
   connect(&session_, &DownloadSession::CaptionChanged, this, [this](const QString& caption) {
     setWindowTitle(caption.isEmpty() ? IdleCaption() : caption);
@@ -112,23 +118,24 @@ void MainWindow::ConnectSession() {
     connect(&session_, &DownloadSession::DisplayChanged, skin_,
             [this](DownloadDisplay display) { skin_->TextChanged(displays_[int(display)]); });
   }
-  connect(text1_, &QLineEdit::textChanged, &session_, &DownloadSession::SetPageAddress);
-  connect(&session_, &DownloadSession::PageAddressChanged, text1_, [this](const QString& address) {
-    if (text1_->text() != address) text1_->setText(address);
-  });
+  connect(address_box_, &QLineEdit::textChanged, &session_, &DownloadSession::SetPageAddress);
+  connect(&session_, &DownloadSession::PageAddressChanged, address_box_,
+          [this](const QString& address) {
+            if (address_box_->text() != address) address_box_->setText(address);
+          });
   auto* text3 = findChild<QLineEdit*>(QStringLiteral("Text3"));
   connect(&session_, &DownloadSession::VideoAddressChanged, text3, &QLineEdit::setText);
-  connect(command1_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
+  connect(download_button_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
-  queue_ = new QueueWindow(*new MainWindowAdapter(text1_, command1_, session_, this),
-                           services_.open_file, this);
+  queue_ = new QueueWindow(*new MainWindowAdapter(address_box_, download_button_, session_, this),
+                           context_.open_with_desktop, this);
   found_videos_ = new FoundVideosWindow(
-      services_.prompts,
+      context_.prompts,
       [this](const QString& address) {
         session_.SetPageAddress(address);
         session_.RequestDownload();
       },
-      queue_, this, services_.appearance);
+      queue_, this, appearance_);
   connect(&session_, &DownloadSession::FoundVideosCleared, found_videos_,
           &FoundVideosWindow::Clear);
   connect(&session_, &DownloadSession::FoundVideoAdded, found_videos_,
@@ -153,17 +160,17 @@ QString MainWindow::IdleCaption() {
 }
 
 void MainWindow::BuildControls() {
-  image1_ = AddLabel(this, "Image1", rect());
-  image1_->setPixmap(DefaultBackground(size()));
-  image1_->installEventFilter(this);
+  background_ = AddLabel(this, "Image1", rect());
+  background_->setPixmap(DefaultBackground(size()));
+  background_->installEventFilter(this);
 
   AddLabel(this, "Label1", QRect(20, 22, 100, 22));
-  text1_ = AddBox(this, "Text1", QRect(120, 20, 300, 24), QStringLiteral("http://"));
-  SetColours(text1_, Qt::red);
-  text1_->installEventFilter(this);
-  command1_ = AddButton(this, "Command1", QRect(432, 19, 108, 26));
-  connect(text1_, &QLineEdit::returnPressed, this, [this] {
-    if (!text1_->text().isEmpty()) command1_->click();
+  address_box_ = AddBox(this, "Text1", QRect(120, 20, 300, 24), QStringLiteral("http://"));
+  SetColours(address_box_, Qt::red);
+  address_box_->installEventFilter(this);
+  download_button_ = AddButton(this, "Command1", QRect(432, 19, 108, 26));
+  connect(address_box_, &QLineEdit::returnPressed, this, [this] {
+    if (!address_box_->text().isEmpty()) download_button_->click();
   });
 
   AddLabel(this, "Label2", QRect(20, 62, 100, 22));
@@ -201,8 +208,8 @@ void MainWindow::BuildControls() {
   for (const char* name : {"Command3", "Command4"}) {
     connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
             [this] {
-              if (services_.prompts != nullptr) {
-                services_.prompts->Message(
+              if (context_.prompts != nullptr) {
+                context_.prompts->Message(
                     QStringLiteral("Esta función todavía no está "
                                    "disponible."));
               }
@@ -211,9 +218,9 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::Load() {
-  ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
+  if (shell_.UsesLanguageTexts()) ApplyMainWindowTexts(this);
   aplicarskin();
-  if (StartupMode() != u"kvzt") CheckConnection();
+  shell_.CheckConnectionAtLoad();
 }
 
 void MainWindow::aplicarskin() {
@@ -221,28 +228,16 @@ void MainWindow::aplicarskin() {
 }
 
 void MainWindow::ShowAtStart() {
-  if (StartupMode() != u"kvzt") {
+  if (!shell_.StartsInTray()) {
     show();
     return;
   }
   CenterOnScreen();
-  if (HidesIntoTray()) {
+  if (shell_.HidesIntoTray()) {
     tray_->show();
   } else {
     showMinimized();
   }
-}
-
-void MainWindow::CheckConnection() {
-  if (services_.is_online && !services_.is_online() && services_.prompts != nullptr) {
-    services_.prompts->Message(QStringLiteral("No se encuentra conectado a internet"));
-  }
-}
-
-bool MainWindow::HidesIntoTray() const {
-  // A window hidden into a tray that is not there could never be brought back.
-  const bool wanted = HideWhenMinimised() == u"1" || StartupMode() == u"kvzt";
-  return wanted && services_.tray_available && services_.tray_available();
 }
 
 void MainWindow::CenterOnScreen() {
@@ -263,7 +258,7 @@ void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   if (isMinimized()) {
-    if (!HidesIntoTray()) return;
+    if (!shell_.HidesIntoTray()) return;
     tray_->show();
     // Hiding inside the state change itself confuses some window managers.
     QTimer::singleShot(0, this, [this] {
@@ -290,18 +285,14 @@ void MainWindow::RestoreFromTray() {
   raise();
   activateWindow();
   tray_->hide();
-  if (StartupMode() == u"kvzt") {
-    aplicarskin();
-    SetStartupMode(QString());
-    CheckConnection();
-  }
+  if (shell_.LeaveTray()) aplicarskin();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_ && event->type() == QEvent::FocusIn) {
+  if (watched == address_box_ && event->type() == QEvent::FocusIn) {
     // Selecting at once would be undone by the click that gave the focus.
-    QTimer::singleShot(0, text1_, &QLineEdit::selectAll);
-  } else if (watched == image1_ && event->type() == QEvent::MouseButtonPress) {
+    QTimer::singleShot(0, address_box_, &QLineEdit::selectAll);
+  } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton)
       Q_EMIT MainMenuRequested(press->globalPosition().toPoint());
@@ -310,43 +301,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::OnPassRunningChanged(bool running) {
-  text1_->setEnabled(!running);
-  command1_->setEnabled(!running);
+  address_box_->setEnabled(!running);
+  download_button_->setEnabled(!running);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (session_.PassRunning()) {
-    // The close box is how a running pass is cancelled; the window stays.
-    event->ignore();
-    session_.CancelPass();
-    if (services_.prompts != nullptr) {
-      services_.prompts->Message(QStringLiteral("Video cancelado"), QString(),
-                                 UserPrompts::Icon::kInformation);
-    }
-    return;
+  switch (shell_.CloseRequested()) {
+    case ShellSession::CloseAnswer::kStay:
+      event->ignore();
+      return;
+    case ShellSession::CloseAnswer::kShowUpload:
+      event->ignore();
+      showMinimized();
+      if (show_upload_progress_) show_upload_progress_();
+      return;
+    case ShellSession::CloseAnswer::kUnload:
+      // The tray icon goes before the program ends.
+      tray_->hide();
+      event->accept();
+      shell_.Unload();
+      return;
   }
-  if (upload_in_progress_ && upload_in_progress_()) {
-    event->ignore();
-    if (services_.prompts != nullptr) services_.prompts->Message(QStringLiteral("Video Subiendo"));
-    showMinimized();
-    if (show_upload_progress_) show_upload_progress_();
-    return;
-  }
-  event->accept();
-  Unload();
 }
 
-void MainWindow::SetUploadHooks(std::function<bool()> upload_in_progress,
-                                std::function<void()> show_upload_progress) {
-  upload_in_progress_ = std::move(upload_in_progress);
+void MainWindow::SetShowUploadProgress(std::function<void()> show_upload_progress) {
   show_upload_progress_ = std::move(show_upload_progress);
-}
-
-void MainWindow::Unload() {
-  for (const char* name : {"Kelvaro.flv", "Brisol.flv"}) {
-    QFile::remove(WritableFile(QString::fromLatin1(name)));
-  }
-  SaveSettings();
-  tray_->hide();
-  QApplication::quit();
 }

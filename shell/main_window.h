@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "download/download_session.h"
+#include "shell/shell_session.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,26 +17,19 @@ class FoundVideosWindow;
 class MainWindowSkin;
 class QueueWindow;
 class QSystemTrayIcon;
-class UserPrompts;
+struct AppContext;
 
-// What the main window asks of the desktop; the program passes the real ones, tests their own.
-struct MainWindowServices {
-  UserPrompts* prompts = nullptr;
-  std::function<bool()> is_online;
-  std::function<bool()> tray_available;
-  std::function<void(const QString& wav_file)> play_sound;
-  std::function<void(const QString& file)> open_file;
-  // The program's skins; none in tests that do not dress the window.
-  Appearance* appearance = nullptr;
-};
-
-// The downloader window, Form1: the hub that owns the download state. Its controls carry their
-// historic names as objectName().
+// The downloader window, Form1: the hub that owns the download state. It shows a
+// DownloadSession and a ShellSession and forwards the user's acts to them. Its controls carry
+// their historic names as objectName().
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
+  // `context` outlives the window; `timings` are the download pass's waits; the window wears
+  // the skins and backgrounds of `appearance` (none in tests that do not dress it).
+  explicit MainWindow(AppContext& context, PassTimings timings = {},
+                      Appearance* appearance = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The caption while no pass runs: the two names with sixteen blanks between them.
@@ -55,10 +49,8 @@ class MainWindow : public QWidget {
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
   void aplicarskin();
-  // While `upload_in_progress` says so, a close shows "Video Subiendo", minimises the window,
-  // runs `show_upload_progress` and is refused.
-  void SetUploadHooks(std::function<bool()> upload_in_progress,
-                      std::function<void()> show_upload_progress);
+  // A close while an upload runs minimises the window and runs `show_upload_progress`.
+  void SetShowUploadProgress(std::function<void()> show_upload_progress);
 
  Q_SIGNALS:
   // A right-button press on the background or the release of the right button on the tray
@@ -78,17 +70,16 @@ class MainWindow : public QWidget {
   void ShowDisplay(DownloadDisplay display, const QString& text);
   void OnTrayActivated(int reason);
   void RestoreFromTray();
-  void CheckConnection();
-  bool HidesIntoTray() const;
   void CenterOnScreen();
-  void Unload();
 
-  MainWindowServices services_;
+  AppContext& context_;
+  Appearance* appearance_;
   DownloadSession session_;
+  ShellSession shell_;
   QSystemTrayIcon* tray_ = nullptr;
-  QLabel* image1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  QLabel* background_ = nullptr;            // Image1
+  QLineEdit* address_box_ = nullptr;        // Text1
+  QPushButton* download_button_ = nullptr;  // Command1
   FoundVideosWindow* found_videos_ = nullptr;
   MainWindowSkin* skin_ = nullptr;
   QueueWindow* queue_ = nullptr;
@@ -96,6 +87,5 @@ class MainWindow : public QWidget {
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;
   bool tray_busy_ = false;
-  std::function<bool()> upload_in_progress_;
   std::function<void()> show_upload_progress_;
 };

@@ -7,6 +7,8 @@
 
 #include "common/instance_hand_off.h"
 #include "converter/converter_window.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
 #include "shell/second_start.h"
 
 namespace {
@@ -36,13 +38,13 @@ bool SecondStartReceiver::BringToFront() {
 
 ConverterWindow& SecondStartReceiver::OpenConverter() {
   if (converter_ == nullptr) {
-    converter_ =
-        new ConverterWindow({services_.prompts, services_.sounds, services_.exit_on_task_close,
-                             [] { QCoreApplication::quit(); },
-                             [this] {
-                               main_window_.show();
-                               if (converter_ != nullptr) converter_->deleteLater();
-                             }});
+    converter_ = new ConverterWindow(
+        *services_.context,
+        [this] {
+          main_window_.show();
+          if (converter_ != nullptr) converter_->deleteLater();
+        },
+        services_.appearance);
     converter_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   converter_->show();
@@ -54,10 +56,9 @@ ConverterWindow& SecondStartReceiver::OpenConverter() {
 void SecondStartReceiver::OnText(const QString& text) {
   if (text.isEmpty()) return;
   const bool restored = BringToFront();
-  const QString upload = services_.upload_in_progress ? services_.upload_in_progress() : QString();
-  const SecondStartPlan plan = PlanSecondStart(text, restored, upload);
-  if (plan.clear_exit_on_task_close && services_.set_exit_on_task_close)
-    services_.set_exit_on_task_close(QString());
+  ProgramValues& values = *services_.context->values;
+  const SecondStartPlan plan = PlanSecondStart(text, restored, values.UploadInProgress());
+  if (plan.clear_exit_on_task_close) values.SetExitOnTaskClose(QString());
   using Show = SecondStartPlan::Show;
   switch (plan.show) {
     case Show::kNothing:

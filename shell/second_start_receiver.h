@@ -8,19 +8,17 @@
 
 #include "converter/converter_window.h"
 
+class Appearance;
 class QLineEdit;
 class QWidget;
-class SoundPlayer;
-class UserPrompts;
+struct AppContext;
 
 // What the receiver needs of the program around the main window.
 struct SecondStartServices {
-  UserPrompts* prompts = nullptr;
-  SoundPlayer* sounds = nullptr;
-  std::function<QString()> upload_in_progress;
-  std::function<QString()> exit_on_task_close;
-  std::function<void(const QString&)> set_exit_on_task_close;
-  // The upload windows are not built yet; until they are, these may be empty.
+  // The program's parts (prompts, sounds, program values); outlives the receiver.
+  AppContext* context = nullptr;
+  // The skins the converter it opens wears; may be null.
+  Appearance* appearance = nullptr;
   std::function<void()> show_upload;
   std::function<void()> show_upload_progress;
 };

@@ -1,15 +1,13 @@
 #include "shell/splash_window.h"
 
-#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
 
-#include "common/host_settings.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
-#include "shell/program_values.h"
+#include "shell/start_steps.h"
 
 namespace {
 
@@ -19,8 +17,9 @@ constexpr int kHandOverMs = 1500;
 
 }  // namespace
 
-SplashWindow::SplashWindow(std::function<void()> show_main_window, QWidget* parent)
-    : QWidget(parent), show_main_window_(std::move(show_main_window)) {
+SplashWindow::SplashWindow(AppContext& context, std::function<void()> show_main_window,
+                           QWidget* parent)
+    : QWidget(parent), context_(context), show_main_window_(std::move(show_main_window)) {
   setObjectName(QStringLiteral("Form2"));
   // A splash-screen window has no frame and no task-bar entry.
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -37,24 +36,24 @@ SplashWindow::SplashWindow(std::function<void()> show_main_window, QWidget* pare
   name->setGeometry(170, 50, 240, 40);
   name->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
 
-  label5_ = new QLabel(QStringLiteral("Cargando..."), this);
-  label5_->setObjectName(QStringLiteral("Label5"));
-  label5_->setGeometry(170, 110, 240, 40);
-  label5_->setStyleSheet(QStringLiteral("color: #a0a0a0; font-size: 24px;"));
+  loading_label_ = new QLabel(QStringLiteral("Cargando..."), this);
+  loading_label_->setObjectName(QStringLiteral("Label5"));
+  loading_label_->setGeometry(170, 110, 240, 40);
+  loading_label_->setStyleSheet(QStringLiteral("color: #a0a0a0; font-size: 24px;"));
 
   auto* version = new QLabel(QStringLiteral("Versión: 4.0.3"), this);
   version->setObjectName(QStringLiteral("Label6"));
   version->setGeometry(170, 190, 240, 24);
   version->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
 
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  timer1_.setInterval(kAnimationMs);
-  connect(&timer1_, &QTimer::timeout, this, &SplashWindow::Animate);
-  timer1_.start();
-  timer2_.setObjectName(QStringLiteral("Timer2"));
-  timer2_.setInterval(kHandOverMs);
-  timer2_.setSingleShot(true);
-  connect(&timer2_, &QTimer::timeout, this, &SplashWindow::HandOver);
+  animation_timer_.setObjectName(QStringLiteral("Timer1"));
+  animation_timer_.setInterval(kAnimationMs);
+  connect(&animation_timer_, &QTimer::timeout, this, &SplashWindow::Animate);
+  animation_timer_.start();
+  hand_over_timer_.setObjectName(QStringLiteral("Timer2"));
+  hand_over_timer_.setInterval(kHandOverMs);
+  hand_over_timer_.setSingleShot(true);
+  connect(&hand_over_timer_, &QTimer::timeout, this, &SplashWindow::HandOver);
 
   if (const QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
@@ -64,13 +63,12 @@ SplashWindow::SplashWindow(std::function<void()> show_main_window, QWidget* pare
 
 void SplashWindow::Load() {
   ApplyStartupTexts(this, nullptr);
-  SetBrowserHome(HostSetting(QStringLiteral("hosts"), QStringLiteral("YoutubeHost")) + u'/');
-  QDir().mkpath(DownloadFolder());
-  timer2_.start();
+  RunSplashLoadSteps(context_);
+  hand_over_timer_.start();
 }
 
 void SplashWindow::Animate() {
-  label5_->setText(NextLoadingCaption(label5_->text(), LoadingText()));
+  loading_label_->setText(NextLoadingCaption(loading_label_->text(), LoadingText()));
 }
 
 void SplashWindow::HandOver() {

@@ -12,16 +12,30 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QProcess>
 
 #include "appearance/appearance.h"
-#include "common/desktop_services.h"
 #include "common/paths.h"
 #include "converter/converter_window.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 
 namespace {
+
+// The windows' parts: no prompts, online, no tray.
+AppContext BenchContext(SettingsStore& settings, ProgramValues& values) {
+  static QNetworkAccessManager network;
+  AppContext context;
+  context.is_online = [] { return true; };
+  context.tray_available = [] { return false; };
+  context.settings = &settings;
+  context.values = &values;
+  context.network = &network;
+  return context;
+}
 
 constexpr int kSwitches = 60;
 constexpr int kStartRuns = 15;
@@ -50,11 +64,6 @@ void WaitForPaint(PaintCounter& counter) {
   QApplication::sync();
 }
 
-class SilentSounds : public SoundPlayer {
- public:
-  void Play(const QString&) override {}
-};
-
 double SwitchMs(QWidget* window, const std::function<void(const QString&)>& choose) {
   PaintCounter counter(window);
   window->show();
@@ -79,8 +88,9 @@ int StartUp(const QString& skin) {
   settings.SetBackgroundChoice(QStringLiteral("clasico"));
   Appearance appearance(settings, [] { return false; });
   if (skin != u"Normal") appearance.ApplySkinByName(skin);
-  MainWindow window(
-      MainWindowServices{nullptr, [] { return true; }, [] { return false; }, {}, {}, &appearance});
+  ProgramValues values;
+  AppContext context = BenchContext(settings, values);
+  MainWindow window(context, PassTimings{}, &appearance);
   window.Load();
   PaintCounter counter(&window);
   window.show();
@@ -110,17 +120,17 @@ int main(int argc, char** argv) {
   settings.SetSkinName(QStringLiteral("Normal"));
   settings.SetBackgroundChoice(QStringLiteral("clasico"));
   Appearance appearance(settings, [] { return false; });
-  MainWindow main_window(
-      MainWindowServices{nullptr, [] { return true; }, [] { return false; }, {}, {}, &appearance});
+  ProgramValues values;
+  AppContext context = BenchContext(settings, values);
+  MainWindow main_window(context, PassTimings{}, &appearance);
   main_window.Load();
   const double main_ms = SwitchMs(&main_window, [&](const QString& name) {
     appearance.ApplySkinByName(name);
     settings.SetSkinName(name);
   });
 
-  SilentSounds sounds;
-  ConverterWindow converter(ConverterWindowServices{nullptr, &sounds, [] { return QString(); },
-                                                    [] {}, [] {}, &appearance});
+  ConverterWindow converter(
+      context, [] {}, &appearance);
   const double converter_ms = SwitchMs(&converter, [&](const QString& name) {
     appearance.ApplySkinByName(name);
     settings.SetSkinName(name);

@@ -15,8 +15,13 @@
 #include <QHash>
 #include <QTimer>
 
+#include "common/host_settings.h"
 #include "common/paths.h"
+#include "common/program_network.h"
 #include "download/file_transfer.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -51,7 +56,18 @@ int InWindow(const QString& address, const QString& file) {
   // The real main window, its transfer started as an extractor would start it. Without
   // prompts the session saves nothing, so the 1 GiB stays in the temporary file.
   SetAppFolder(QFileInfo(file).absolutePath());
-  MainWindow window(MainWindowServices{nullptr, [] { return true; }, [] { return false; }, {}, {}});
+  SettingsStore settings;
+  ProgramValues values;
+  QNetworkAccessManager network;
+  PrepareProgramNetwork(network);
+  AppContext context;
+  context.is_online = [] { return true; };
+  context.tray_available = [] { return false; };
+  context.settings = &settings;
+  context.values = &values;
+  context.network = &network;
+  context.host_setting = HostSetting;
+  MainWindow window(context);
   window.show();
   DownloadSession& session = window.Session();
   session.SetVideoAddress(address);

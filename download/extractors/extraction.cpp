@@ -3,41 +3,48 @@
 #include "download/extractors/page_text.h"
 
 Extraction::Extraction(FailureRule rule, const QString& page_text, const QString& page_address,
-                       const FetchText& fetch_text)
-    : rule_(rule), page_text_(page_text), page_address_(page_address), fetch_text_(fetch_text) {}
+                       const QList<std::optional<QString>>& answers)
+    : rule_(rule), page_text_(page_text), page_address_(page_address), answers_(answers) {}
 
 void Extraction::Step() {
   if (rule_ == FailureRule::kSkipFailingStep) failed_ = false;
 }
 
 void Extraction::FallBack(const std::function<void()>& first, const std::function<void()>& second) {
-  if (failed_) return;
+  if (Stopped()) return;
   first();
-  if (!failed_) return;
+  if (!failed_ || awaited_) return;
   failed_ = false;
   second();
 }
 
 qsizetype Extraction::Find(QStringView marker, qsizetype start) {
-  if (failed_) return 0;
+  if (Stopped()) return 0;
   const std::optional<qsizetype> at = ::Find(page_text_, marker, start);
   failed_ = !at;
   return at.value_or(0);
 }
 
 QString Extraction::Cut(qsizetype start, qsizetype count) {
-  if (failed_) return {};
+  if (Stopped()) return {};
   std::optional<QString> piece = ::Cut(page_text_, start, count);
   failed_ = !piece;
   return piece.value_or(QString());
 }
 
 void Extraction::FetchPage() {
-  if (failed_) return;
+  if (Stopped()) return;
   const QString address = VideoAddress();
-  std::optional<QString> body;
   // An address this run never set would be the previous download's file.
-  if (!address.isEmpty() && fetch_text_) body = fetch_text_(address);
+  if (address.isEmpty()) {
+    failed_ = true;
+    return;
+  }
+  if (next_answer_ == answers_.size()) {
+    awaited_ = address;
+    return;
+  }
+  const std::optional<QString>& body = answers_[next_answer_++];
   if (body) {
     page_text_ = *body;
   } else {
@@ -56,11 +63,11 @@ QString Extraction::VideoAddress() const { return outcome_.video_address.value_o
 QString Extraction::VideoTitle() const { return outcome_.video_title.value_or(QString()); }
 
 void Extraction::SetVideoAddress(const QString& address) {
-  if (!failed_) outcome_.video_address = address;
+  if (!Stopped()) outcome_.video_address = address;
 }
 
 void Extraction::SetVideoTitle(const QString& title) {
-  if (!failed_) outcome_.video_title = title;
+  if (!Stopped()) outcome_.video_title = title;
 }
 
 void Extraction::StartTransfer() { End(ExtractorEnd::kStartTransfer); }
@@ -68,18 +75,18 @@ void Extraction::StartTransfer() { End(ExtractorEnd::kStartTransfer); }
 void Extraction::DeferredStart() { End(ExtractorEnd::kDeferredStart); }
 
 void Extraction::StreamRequest(const QString& headers) {
-  if (failed_) return;
+  if (Stopped()) return;
   outcome_.stream_headers = headers;
   End(ExtractorEnd::kStreamRequest);
 }
 
 void Extraction::Restart(const QString& page_address) {
   // The same address would fetch the same page again without end.
-  if (failed_ || page_address == page_address_) return;
+  if (Stopped() || page_address == page_address_) return;
   outcome_.page_address = page_address;
   End(ExtractorEnd::kRestart);
 }
 
 void Extraction::End(ExtractorEnd end) {
-  if (!failed_) outcome_.end = end;
+  if (!Stopped()) outcome_.end = end;
 }

@@ -428,11 +428,15 @@ void Lastfm(Extraction& r) {
   r.Restart(Host("YoutubeWatchHost"_L1) + u"/watch?v="_s + id);
 }
 
+}  // namespace
+
 struct SiteExtractor {
   QStringView key;
   FailureRule rule;
   void (*run)(Extraction&);
 };
+
+namespace {
 
 constexpr SiteExtractor kSiteExtractors[] = {
     {u"dailymotion", FailureRule::kEndOnFailure, Dailymotion},
@@ -458,16 +462,43 @@ constexpr SiteExtractor kSiteExtractors[] = {
 
 }  // namespace
 
+std::optional<SiteExtractorRun> SiteExtractorRun::Start(QStringView site_key,
+                                                        const QString& page_text,
+                                                        const QString& page_address) {
+  for (const SiteExtractor& site : kSiteExtractors) {
+    if (site.key != site_key) continue;
+    SiteExtractorRun run;
+    run.site_ = &site;
+    run.page_text_ = page_text;
+    run.page_address_ = page_address;
+    return run;
+  }
+  return std::nullopt;
+}
+
+bool SiteExtractorRun::Advance() {
+  Extraction run(site_->rule, page_text_, page_address_, answers_);
+  site_->run(run);
+  if (run.AwaitedAddress()) {
+    awaited_ = *run.AwaitedAddress();
+    return false;
+  }
+  awaited_.clear();
+  outcome_ = run.Outcome();
+  return true;
+}
+
+void SiteExtractorRun::Answer(std::optional<QString> body) { answers_.append(std::move(body)); }
+
 std::optional<ExtractorOutcome> RunSiteExtractor(QStringView site_key, const QString& page_text,
                                                  const QString& page_address,
                                                  const FetchText& fetch_text) {
-  for (const SiteExtractor& site : kSiteExtractors) {
-    if (site.key != site_key) continue;
-    Extraction run(site.rule, page_text, page_address, fetch_text);
-    site.run(run);
-    return run.Outcome();
+  std::optional<SiteExtractorRun> run = SiteExtractorRun::Start(site_key, page_text, page_address);
+  if (!run) return std::nullopt;
+  while (!run->Advance()) {
+    run->Answer(fetch_text ? fetch_text(run->AwaitedAddress()) : std::nullopt);
   }
-  return std::nullopt;
+  return run->Outcome();
 }
 
 QStringList SiteExtractorKeys() {

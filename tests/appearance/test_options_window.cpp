@@ -15,7 +15,7 @@
 #include "common/registry.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 
 class OptionsWindowTest : public QObject {
@@ -24,7 +24,7 @@ class OptionsWindowTest : public QObject {
  private:
   TestHome home_;
   QTemporaryDir app_;
-  ScriptedPrompts prompts_;
+  TestContext program_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Appearance> appearance_;
   std::unique_ptr<MainWindow> main_;
@@ -71,9 +71,9 @@ class OptionsWindowTest : public QObject {
     settings_ = std::make_unique<SettingsStore>();
     settings_->SetSkinName(QStringLiteral("Normal"));
     settings_->SetBackgroundChoice(QStringLiteral("clasico"));
+    program_.context.settings = settings_.get();
     appearance_ = std::make_unique<Appearance>(*settings_, [] { return false; });
-    main_ = std::make_unique<MainWindow>(MainWindowServices{
-        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    main_ = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
     main_->Load();
     dialogs_.clear();
     chosen_picture_ = QStringLiteral("?");

@@ -15,16 +15,10 @@
 #include "download/history_window.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/program_values.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 
 namespace {
-
-class SilentSounds : public SoundPlayer {
- public:
-  void Play(const QString&) override {}
-};
 
 QByteArray Fingerprint(QWidget& window) {
   const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -39,8 +33,8 @@ class SkinnedWindowsTest : public QObject {
 
  private:
   TestHome home_;
-  ScriptedPrompts prompts_;
-  SilentSounds sounds_;
+  TestContext program_;
+  ScriptedPrompts& prompts_ = program_.prompts;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Appearance> appearance_;
   bool logon_ = false;
@@ -50,18 +44,18 @@ class SkinnedWindowsTest : public QObject {
     settings_ = std::make_unique<SettingsStore>();
     settings_->SetSkinName(skin);
     settings_->SetBackgroundChoice(background);
+    program_.context.settings = settings_.get();
     appearance_ = std::make_unique<Appearance>(*settings_, [this] { return logon_; });
     if (skin != u"Normal") appearance_->ApplySkinByName(skin);
   }
   std::unique_ptr<MainWindow> MainWindowLoaded() {
-    auto window = std::make_unique<MainWindow>(MainWindowServices{
-        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    auto window = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
     window->Load();
     return window;
   }
   std::unique_ptr<ConverterWindow> Converter() {
-    return std::make_unique<ConverterWindow>(ConverterWindowServices{
-        &prompts_, &sounds_, [] { return QString(); }, [] {}, [] {}, appearance_.get()});
+    return std::make_unique<ConverterWindow>(
+        program_, [] {}, appearance_.get());
   }
   static QString SheetOf(const QString& name) {
     return ReadSkinFile(SkinFileFor(name))->style_sheet;
@@ -75,7 +69,7 @@ class SkinnedWindowsTest : public QObject {
   void initTestCase() { SetAppFolder(qEnvironmentVariable("DUNMORA_APP_FOLDER")); }
   void init() {
     logon_ = false;
-    SetStartupMode(QString());
+    program_.values.SetStartupMode(StartMode::kNormal);
   }
 
   void OctopusOnTheMainWindowChosenSkinOnTheOthers() {
@@ -193,10 +187,9 @@ class SkinnedWindowsTest : public QObject {
 
   void LogonStartSkinsTheMainWindowAtItsFirstRestore() {
     logon_ = true;
-    SetStartupMode(QStringLiteral("kvzt"));
+    program_.values.SetStartupMode(StartMode::kLogon);
     Start(QStringLiteral("Copper"), QStringLiteral("clasico"));
-    auto main = std::make_unique<MainWindow>(MainWindowServices{
-        &prompts_, [] { return true; }, [] { return true; }, {}, {}, appearance_.get()});
+    auto main = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
     // Skipped at the load of a log-on start; the tray's first restore runs it.
     QVERIFY(main->styleSheet().isEmpty());
     logon_ = false;

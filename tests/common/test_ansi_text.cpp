@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestAnsiText : public QObject {
+class AnsiTextTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -55,5 +55,5 @@ class TestAnsiText : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestAnsiText)
+QTEST_GUILESS_MAIN(AnsiTextTest)
 #include "test_ansi_text.moc"

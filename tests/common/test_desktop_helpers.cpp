@@ -41,7 +41,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestDesktopHelpers : public QObject {
+class DesktopHelpersTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() { QVERIFY(home_.isValid()); }
@@ -163,5 +163,5 @@ class TestDesktopHelpers : public QObject {
   TestHome home_;
 };
 
-QTEST_MAIN(TestDesktopHelpers)
+QTEST_MAIN(DesktopHelpersTest)
 #include "test_desktop_helpers.moc"

@@ -2,7 +2,7 @@
 
 #include "common/format_time_left.h"
 
-class TestFormatTimeLeft : public QObject {
+class FormatTimeLeftTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void Formats_data() {
@@ -33,5 +33,5 @@ class TestFormatTimeLeft : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestFormatTimeLeft)
+QTEST_GUILESS_MAIN(FormatTimeLeftTest)
 #include "test_format_time_left.moc"

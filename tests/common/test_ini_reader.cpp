@@ -18,7 +18,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestIniReader : public QObject {
+class IniReaderTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -62,6 +62,11 @@ class TestIniReader : public QObject {
     row("missing section", "[Otra]\r\nfo14=1\r\n", "fo14", std::nullopt);
     row("key of another section", kHeader + "a=1\r\n[Otra]\r\nfo14=1\r\n", "fo14", std::nullopt);
     row("no section at all", "fo14=1\r\n", "fo14", std::nullopt);
+    // Only the first of a repeated section is read, as the system's profile reader does.
+    row("key only in a repeated section",
+        kHeader + "a=1\r\n[Otra]\r\nb=2\r\n" + kHeader + "fo14=3\r\n", "fo14", std::nullopt);
+    row("first section wins over its repeat",
+        kHeader + "fo14=1\r\n[Otra]\r\n" + kHeader + "fo14=3\r\n", "fo14", "1");
     row("key before the section", "fo14=1\r\n" + kHeader + "a=2\r\n", "fo14", std::nullopt);
     row("line without =", kHeader + "fo14\r\nfo14=2\r\n", "fo14", "2");
     row("key is not a prefix", kHeader + "fo14x=1\r\nfo1=2\r\n", "fo14", std::nullopt);
@@ -154,5 +159,5 @@ class TestIniReader : public QObject {
   QString path_;
 };
 
-QTEST_GUILESS_MAIN(TestIniReader)
+QTEST_GUILESS_MAIN(IniReaderTest)
 #include "test_ini_reader.moc"

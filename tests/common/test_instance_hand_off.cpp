@@ -16,7 +16,7 @@ QString PeerPath() {
 
 }  // namespace
 
-class TestInstanceHandOff : public QObject {
+class InstanceHandOffTest : public QObject {
   Q_OBJECT
 
  private:
@@ -149,5 +149,5 @@ class TestInstanceHandOff : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestInstanceHandOff)
+QTEST_GUILESS_MAIN(InstanceHandOffTest)
 #include "test_instance_hand_off.moc"

@@ -41,7 +41,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestListFile : public QObject {
+class ListFileTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -250,5 +250,5 @@ class TestListFile : public QObject {
   QDir dir_;
 };
 
-QTEST_GUILESS_MAIN(TestListFile)
+QTEST_GUILESS_MAIN(ListFileTest)
 #include "test_list_file.moc"

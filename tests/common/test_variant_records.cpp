@@ -28,7 +28,7 @@ const QList<qsizetype> kSettingsRecordEnds = {4, 13, 18, 28, 34};
 
 }  // namespace
 
-class TestVariantRecords : public QObject {
+class VariantRecordsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -157,5 +157,5 @@ class TestVariantRecords : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestVariantRecords)
+QTEST_GUILESS_MAIN(VariantRecordsTest)
 #include "test_variant_records.moc"

@@ -28,7 +28,7 @@ void Choose(ConverterOptions& options, OptionList list, const QString& entry) {
 
 }  // namespace
 
-class TestConverterCommand : public QObject {
+class ConverterCommandTest : public QObject {
   Q_OBJECT
 
  private:
@@ -168,6 +168,11 @@ class TestConverterCommand : public QObject {
                                       << "a b c.avi";
     QTest::newRow("no, every blanked sign") << int(UserPrompts::Answer::kNo) << "/\\<>:|\"*?&x"
                                             << "          x.avi";
+    // The same rule as the saved videos' names: control characters go too.
+    QTest::newRow("no, control characters") << int(UserPrompts::Answer::kNo)
+                                            << "a\tb\x1b"
+                                               "c"
+                                            << "a b c.avi";
     QTest::newRow("no, empty name") << int(UserPrompts::Answer::kNo) << ""
                                     << "";
     QTest::newRow("no, only signs") << int(UserPrompts::Answer::kNo) << "::"
@@ -422,5 +427,5 @@ class TestConverterCommand : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterCommand)
+QTEST_GUILESS_MAIN(ConverterCommandTest)
 #include "test_converter_command.moc"

@@ -87,7 +87,7 @@ void Choose(ConverterOptions& options, OptionList list, const QString& entry) {
 
 }  // namespace
 
-class TestConverterFfmpeg : public QObject {
+class ConverterFfmpegTest : public QObject {
   Q_OBJECT
 
  private:
@@ -330,5 +330,5 @@ class TestConverterFfmpeg : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterFfmpeg)
+QTEST_GUILESS_MAIN(ConverterFfmpegTest)
 #include "test_converter_ffmpeg.moc"

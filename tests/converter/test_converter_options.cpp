@@ -18,7 +18,7 @@ void Choose(ConverterOptions& options, OptionList list, const QString& entry) {
 
 }  // namespace
 
-class TestConverterOptions : public QObject {
+class ConverterOptionsTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void ListsHoldTheirEntries_data() {
@@ -248,5 +248,5 @@ class TestConverterOptions : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterOptions)
+QTEST_GUILESS_MAIN(ConverterOptionsTest)
 #include "test_converter_options.moc"

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestConverterSession : public QObject {
+class ConverterSessionTest : public QObject {
   Q_OBJECT
 
  private:
@@ -211,5 +211,5 @@ class TestConverterSession : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterSession)
+QTEST_GUILESS_MAIN(ConverterSessionTest)
 #include "test_converter_session.moc"

@@ -12,34 +12,26 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "common/desktop_services.h"
 #include "common/paths.h"
 #include "converter/converter_window.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
 #include "tests/converter/tone_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/x11_windows.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class RecordingSounds : public SoundPlayer {
- public:
-  void Play(const QString& wav_file) override { played << wav_file; }
-  QStringList played;
-};
-
-}  // namespace
-
-class TestConverterWindow : public QObject {
+class ConverterWindowTest : public QObject {
   Q_OBJECT
 
  private:
   QTemporaryDir dir_;
   ToneFiles tones_;
   ScriptedPrompts prompts_;
-  RecordingSounds sounds_;
-  QString exit_on_task_close_;
+  QStringList sounds_;
+  ProgramValues values_;
+  AppContext context_;
   int ended_ = 0;
   int main_shown_ = 0;
   QPointer<ConverterWindow> window_;
@@ -111,11 +103,14 @@ class TestConverterWindow : public QObject {
 
   void init() {
     prompts_ = ScriptedPrompts();
-    sounds_.played.clear();
-    exit_on_task_close_.clear();
+    sounds_.clear();
+    values_.SetExitOnTaskClose(QString());
     ended_ = main_shown_ = 0;
-    window_ = new ConverterWindow({&prompts_, &sounds_, [this] { return exit_on_task_close_; },
-                                   [this] { ++ended_; }, [this] { ++main_shown_; }});
+    context_.prompts = &prompts_;
+    context_.play_sound = [this](const QString& wav) { sounds_ << wav; };
+    context_.values = &values_;
+    context_.end_program = [this] { ++ended_; };
+    window_ = new ConverterWindow(context_, [this] { ++main_shown_; });
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
   }
@@ -318,7 +313,7 @@ class TestConverterWindow : public QObject {
     QVERIFY(Find(u"Picture2"_s)->isHidden());
     QCOMPARE(Find(u"Shape2"_s)->width(), 0);
     QVERIFY(Find(u"Command2"_s)->isEnabled());
-    QCOMPARE(sounds_.played, QStringList(3, AppFile(u"sonidos/convert.wav"_s)));
+    QCOMPARE(sounds_, QStringList(3, AppFile(u"sonidos/convert.wav"_s)));
     for (const QString& file : files) QVERIFY(QFile::exists(file.chopped(4) + u".mp3"_s));
     QCOMPARE(ended_ + main_shown_, 0);
   }
@@ -331,7 +326,7 @@ class TestConverterWindow : public QObject {
 
   void CloseEndsTheProgramOrShowsTheMainWindow() {
     QFETCH(QString, exit_on_task_close);
-    exit_on_task_close_ = exit_on_task_close;
+    values_.SetExitOnTaskClose(exit_on_task_close);
     QVERIFY(window_->close());
     QCOMPARE(ended_, exit_on_task_close.isEmpty() ? 0 : 1);
     QCOMPARE(main_shown_, exit_on_task_close.isEmpty() ? 1 : 0);
@@ -368,5 +363,5 @@ class TestConverterWindow : public QObject {
   }
 };
 
-QTEST_MAIN(TestConverterWindow)
+QTEST_MAIN(ConverterWindowTest)
 #include "test_converter_window.moc"

@@ -6,7 +6,7 @@
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "download/download_session.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -29,9 +29,18 @@ class DownloadSessionTest : public QObject {
   TestHome home_;
   QString app_folder_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
-  QStringList sounds_;
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
+  QStringList& sounds_ = context_.sounds;
   std::unique_ptr<DownloadSession> session_;
+  std::unique_ptr<QSignalSpy> ended_;
+
+  // The outcomes reported so far.
+  QList<PassOutcome> Outcomes() const {
+    QList<PassOutcome> outcomes;
+    for (const QList<QVariant>& signal : *ended_) outcomes << signal[0].value<PassOutcome>();
+    return outcomes;
+  }
 
   QString DownloadFolderFile(const QString& name) const { return DownloadFolder() + u'/' + name; }
 
@@ -59,10 +68,16 @@ class DownloadSessionTest : public QObject {
   }
 
   void init() {
-    prompts_ = ScriptedPrompts();
-    sounds_.clear();
-    session_ = std::make_unique<DownloadSession>();
-    session_->SetServices({&prompts_, [this](const QString& wav) { sounds_ << wav; }, {}});
+    context_.Reset();
+    // Short waits, except the extractor's request limit: only a cancel may end a wait on it.
+    PassTimings timings;
+    timings.deferred_start_ms = 10;
+    timings.play_while_loading_ms = 20;
+    timings.extractor_fetch_limit_ms = 600'000;
+    timings.speed_sample_ms = 100;
+    timings.speed_display_ms = 10;
+    session_ = std::make_unique<DownloadSession>(context_, timings);
+    ended_ = std::make_unique<QSignalSpy>(session_.get(), &DownloadSession::PassEnded);
     QDir(DownloadFolder()).removeRecursively();
     QDir().mkpath(DownloadFolder());
     QFile::remove(WritableFile("historial.dat"));
@@ -89,21 +104,25 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(std::get<QString>(history.front().front()), page);
     QCOMPARE(QFile(WritableFile("Pagina.html")).size(),
              WatchPage(server_.Url(""), "Mi clip").size() + 2);
+    QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kSaved});
   }
 
   void ErrorsEndThePassAndSaveNothing_data() {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QString>("message_title");
-    QTest::newRow("page refused") << QByteArray() << " Error ";
-    QTest::newRow("no format map") << QByteArray("<title>YouTube - x</title>") << "";
+    QTest::addColumn<PassOutcome>("outcome");
+    QTest::newRow("page refused") << QByteArray() << " Error " << PassOutcome::kFailed;
+    QTest::newRow("no format map")
+        << QByteArray("<title>YouTube - x</title>") << "" << PassOutcome::kNothingFound;
     QTest::newRow("video 404") << WatchPage(server_.Url(""), "x").replace("normal", "missing")
-                               << " Error ";
-    QTest::newRow("video cut short")
-        << WatchPage(server_.Url(""), "x").replace("normal", "cut") << " Error ";
+                               << " Error " << PassOutcome::kFailed;
+    QTest::newRow("video cut short") << WatchPage(server_.Url(""), "x").replace("normal", "cut")
+                                     << " Error " << PassOutcome::kFailed;
   }
   void ErrorsEndThePassAndSaveNothing() {
     QFETCH(QByteArray, page);
     QFETCH(QString, message_title);
+    QFETCH(PassOutcome, outcome);
     server_.Route("/cut", TestHttpResponse::Pattern(100'000).CloseAfter(50'000));
     QString address;
     if (page.isEmpty()) {
@@ -117,6 +136,7 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(prompts_.asked().front().title, message_title);
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
+    QCOMPARE(Outcomes(), QList<PassOutcome>{outcome});
   }
 
   void GenericPageScansForEmbeddedPlayers() {
@@ -145,6 +165,9 @@ class DownloadSessionTest : public QObject {
     server_.Route("/none", TestHttpResponse::Ok("<html></html>"));
     Download(server_.Url("/none"));
     QCOMPARE(prompts_.AskedTexts(), QStringList{"No se encontró ningun video en esta pagina"});
+    // The list of several is no video of the pass's own either.
+    QCOMPARE(Outcomes(),
+             QList<PassOutcome>({PassOutcome::kNothingFound, PassOutcome::kNothingFound}));
   }
 
   void OneEmbeddedPlayerGoesOnWithItsWatchPage() {
@@ -158,6 +181,46 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(session_->PageAddress(), server_.Url("/watch?v=CCCCCCCCCCC"));
     QTRY_VERIFY_WITH_TIMEOUT(!session_->PassRunning(), 10000);
     QVERIFY(QFile::exists(DownloadFolderFile("Brisol Unico.flv")));
+    // The watch page is the same pass.
+    QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kSaved});
+  }
+
+  // Goear asks a second request for the song's address: the pass waits for it as a state of
+  // its own, and its answer is read as it arrives, up to the bound of a page.
+  void ExtractorWaitsForItsSecondAnswer_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<PassOutcome>("outcome");
+    const QByteArray song = "<song path=\"" + server_.Url("/g/song.mp3").toUtf8() + "\"/>";
+    constexpr qsizetype kBound = 64 * 1024 * 1024;
+    QTest::newRow("answered") << song << 200 << PassOutcome::kSaved;
+    QTest::newRow("error status") << song << 404 << PassOutcome::kNothingFound;
+    QTest::newRow("at the bound") << song + QByteArray(kBound - song.size(), ' ') << 200
+                                  << PassOutcome::kSaved;
+    QTest::newRow("past the bound")
+        << song + QByteArray(kBound + 1 - song.size(), ' ') << 200 << PassOutcome::kNothingFound;
+  }
+  void ExtractorWaitsForItsSecondAnswer() {
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(PassOutcome, outcome);
+    server_.Route("/goear/song", TestHttpResponse::Ok(
+                                     "<title>goear x</title><embed src=\"p.swf?song=a1b2c3d4\"/>"));
+    server_.Route("/tracker758.php?f=a1b2c3d4", TestHttpResponse::Status(status, answer));
+    server_.Route("/g/song.mp3", TestHttpResponse::Ok("ID3-bytes"));
+    bool waited = false;
+    connect(&server_, &TestHttpServer::RequestReceived, session_.get(), [&](int index) {
+      if (server_.Requests()[index].target.startsWith("/tracker758.php"))
+        waited = session_->AwaitingExtractorAnswer() && session_->PassRunning();
+    });
+    Download(server_.Url("/goear/song"));
+    QVERIFY(waited);
+    QVERIFY(!session_->AwaitingExtractorAnswer());
+    QCOMPARE(Outcomes(), QList<PassOutcome>{outcome});
+    QCOMPARE(QFile::exists(DownloadFolderFile("Brisol goear x.mp3")),
+             outcome == PassOutcome::kSaved);
+    // The server lets go of the large answers.
+    server_.Route("/tracker758.php?f=a1b2c3d4", TestHttpResponse::Ok(QByteArray()));
   }
 
   void CancelDuringTheTransferSavesNothing() {
@@ -173,26 +236,26 @@ class DownloadSessionTest : public QObject {
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
     QVERIFY(prompts_.asked().isEmpty());
+    QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kCancelled});
   }
 
-  // Closing during an extractor's blocking fetch stops that fetch at once and ends the pass
-  // without a "nothing found" after it.
+  // Closing while an extractor waits for its second answer stops that request at once and
+  // ends the pass without a "nothing found" after it. The request's own limit is far beyond
+  // the wait below, and its answer far later still: only the cancel ends the pass in time.
   void CancelDuringAnExtractorFetch() {
     server_.Route("/goear/song", TestHttpResponse::Ok(
                                      "<title>goear x</title><embed src=\"p.swf?song=a1b2c3d4\"/>"));
-    // Far longer than the wait below: only a cancelled fetch lets the pass end in time.
     server_.Route("/tracker758.php?f=a1b2c3d4",
                   TestHttpResponse::Ok("<song path=\"x\"/>").Delay(60'000));
     connect(&server_, &TestHttpServer::RequestReceived, session_.get(), [this](int index) {
       if (server_.Requests()[index].target.startsWith("/tracker758.php")) session_->CancelPass();
     });
-    QElapsedTimer clock;
-    clock.start();
     Download(server_.Url("/goear/song"));
-    QVERIFY(clock.elapsed() < 30'000);
     QVERIFY(session_->TransferCancelled());
+    QVERIFY(!session_->AwaitingExtractorAnswer());
     QVERIFY(prompts_.asked().isEmpty());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
+    QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kCancelled});
   }
 
   // The close request stops the second channel too, so nothing is saved after "Video cancelado".
@@ -207,6 +270,8 @@ class DownloadSessionTest : public QObject {
     QTest::qWait(1000);
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
+    // Once, though the cancelled transfer reports its end as well.
+    QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kCancelled});
   }
 };
 

@@ -53,6 +53,12 @@ class YouTubeExtractorTest : public QObject {
     QTest::newRow("example, 3gp matches nothing")
         << ExampleMap() << "&fmt=13" << Address(u"A"_s) << "&fmt=13";
     QTest::newRow("example, empty quality") << ExampleMap() << "" << Address(u"D"_s) << "0";
+    // Places 1 and 3 both carry code 5: the last matching place wins.
+    const QString twice = u"35|"_s + Escaped(Address(u"A"_s)) + u",5|"_s +
+                          Escaped(Address(u"B"_s)) + u",34|"_s + Escaped(Address(u"C"_s)) +
+                          u",5|"_s + Escaped(Address(u"D"_s)) + u",18|"_s +
+                          Escaped(Address(u"E"_s));
+    QTest::newRow("two equal codes, the last wins") << twice << "5" << Address(u"C"_s) << "5";
     const QString single = u"5|"_s + Escaped(Address(u"D"_s));
     for (const QString& quality : {u"0"_s, u"5"_s, u"22"_s, u"&fmt=13"_s}) {
       QTest::addRow("one entry, quality %s", qPrintable(quality))

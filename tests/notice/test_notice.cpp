@@ -18,7 +18,7 @@ void WriteFile(const QString& path, const QByteArray& bytes,
 
 }  // namespace
 
-class TestNotice : public QObject {
+class NoticeTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void ChoosesPage_data() {
@@ -82,5 +82,5 @@ class TestNotice : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestNotice)
+QTEST_GUILESS_MAIN(NoticeTest)
 #include "test_notice.moc"

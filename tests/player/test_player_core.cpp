@@ -34,7 +34,7 @@ const QByteArray kEnd = "</channel></rss>\r\n";
 
 }  // namespace
 
-class TestPlayerCore : public QObject {
+class PlayerCoreTest : public QObject {
   Q_OBJECT
 
  private:
@@ -343,5 +343,5 @@ class TestPlayerCore : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerCore)
+QTEST_GUILESS_MAIN(PlayerCoreTest)
 #include "test_player_core.moc"

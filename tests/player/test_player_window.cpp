@@ -42,7 +42,7 @@ QString Playerctl(const QStringList& arguments) {
 
 }  // namespace
 
-class TestPlayerWindow : public QObject {
+class PlayerWindowTest : public QObject {
   Q_OBJECT
 
  private:
@@ -209,5 +209,5 @@ class TestPlayerWindow : public QObject {
   }
 };
 
-QTEST_MAIN(TestPlayerWindow)
+QTEST_MAIN(PlayerWindowTest)
 #include "test_player_window.moc"

@@ -14,7 +14,7 @@
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -56,7 +56,8 @@ class QueueWindowTest : public QObject {
  private:
   TestHome home_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
+  TestContext program_;
+  ScriptedPrompts& prompts_ = program_.prompts;
 
   template <typename T>
   static T* Control(QWidget& window, const char* name) {
@@ -186,8 +187,8 @@ class QueueWindowTest : public QObject {
     server_.Route("/watch?v=tercero0000", page("Tercero", "f3"));
     server_.Route("/f1", TestHttpResponse::Ok("FLV one"));
     server_.Route("/f3", TestHttpResponse::Ok("FLV three"));
-    MainWindow main_window(
-        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    program_.tray = false;
+    MainWindow main_window(program_, ShortPassTimings());
     main_window.show();
     auto* main_text1 = Control<QLineEdit>(main_window, "Text1");
     MainWindowAdapter link(main_text1, Control<QPushButton>(main_window, "Command1"),
@@ -222,8 +223,8 @@ class QueueWindowTest : public QObject {
   }
 
   void MainWindowHoldsTheQueue() {
-    MainWindow main_window(
-        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    program_.tray = false;
+    MainWindow main_window(program_, ShortPassTimings());
     QueueWindow* queue = main_window.Queue();
     QVERIFY(queue != nullptr);
     queue->Open();

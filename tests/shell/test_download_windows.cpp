@@ -13,7 +13,7 @@
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -23,7 +23,8 @@ class DownloadWindowsTest : public QObject {
  private:
   TestHome home_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -37,8 +38,9 @@ class DownloadWindowsTest : public QObject {
   }
 
   void init() {
-    prompts_ = ScriptedPrompts();
-    QFile::remove(WritableFile("descargas.txt"));
+    context_.Reset();
+    context_.tray = false;
+    QFile::remove(WritableFile(QStringLiteral("descargas.txt")));
   }
 
   void AddressTypedIntoTheMainWindowIsDownloaded() {
@@ -49,8 +51,7 @@ class DownloadWindowsTest : public QObject {
         TestHttpResponse::Ok("<title>YouTube - Clip: one/two?</title>\"fmt_url_map\": \"5|" + host +
                              "\\/file\""));
     server_.Route("/file", TestHttpResponse::Ok("FLV\x01 video bytes"));
-    MainWindow window(
-        MainWindowServices{&prompts_, [] { return true; }, [] { return false; }, {}, {}});
+    MainWindow window(context_);
     window.show();
     auto* text1 = window.findChild<QLineEdit*>("Text1");
     text1->setFocus();

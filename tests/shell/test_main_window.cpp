@@ -9,22 +9,17 @@
 #include "common/paths.h"
 #include "i18n/lookup_text.h"
 #include "shell/main_window.h"
-#include "shell/program_values.h"
-#include "shell/settings_store.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
   QTemporaryDir dir_;
-  ScriptedPrompts prompts_;
-  bool online_ = true;
-  bool tray_ = true;
-
-  MainWindowServices Services() {
-    return {&prompts_, [this] { return online_; }, [this] { return tray_; }, {}, {}};
-  }
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
+  bool& online_ = context_.online;
+  bool& tray_ = context_.tray;
   template <typename T>
   static T* Child(QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
@@ -34,16 +29,14 @@ class MainWindowTest : public QObject {
   void init() {
     QVERIFY(dir_.isValid());
     SetAppFolder(dir_.path());
-    prompts_ = ScriptedPrompts();
-    online_ = true;
-    tray_ = true;
-    SetStartupMode(QString());
-    SetHideWhenMinimised(QString());
-    SetLanguageValue(QString());
+    context_.Reset();
+    context_.values.SetStartupMode(StartMode::kNormal);
+    context_.settings.SetHideWhenMinimised(QString());
+    context_.settings.SetLanguageValue(QString());
   }
 
   void StartsWithItsDesignTextsAndStates() {
-    MainWindow window(Services());
+    MainWindow window(context_);
     QCOMPARE(window.windowTitle(), QStringLiteral("Brisol Q. T. N.                Kelvaro"));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -86,16 +79,16 @@ class MainWindowTest : public QObject {
 
   void EnglishTextsAtLoadWhenTheLanguageSaysSo() {
     QFile::copy(QStringLiteral(DUNMORA_DATA_DIR "/Ing.lng"), dir_.filePath("Ing.lng"));
-    SetLanguageValue(QStringLiteral("ingles"));
+    context_.settings.SetLanguageValue(QStringLiteral("ingles"));
     SetLanguageFile(dir_.filePath("Ing.lng"));
-    MainWindow window(Services());
+    MainWindow window(context_);
     window.Load();
     QVERIFY(Child<QPushButton>(window, "Command1")->text() != QStringLiteral("Descargar"));
     SetLanguageFile(QString());
   }
 
   void EnterPressesDescargarOnlyWithAnAddress() {
-    MainWindow window(Services());
+    MainWindow window(context_);
     auto* text1 = Child<QLineEdit>(window, "Text1");
     QSignalSpy clicks(Child<QPushButton>(window, "Command1"), &QPushButton::clicked);
     text1->clear();
@@ -107,7 +100,7 @@ class MainWindowTest : public QObject {
   }
 
   void CloseDuringAPassCancelsItInstead() {
-    MainWindow window(Services());
+    MainWindow window(context_);
     window.show();
     window.Session().BeginPass();
     QVERIFY(!Child<QLineEdit>(window, "Text1")->isEnabled());
@@ -124,6 +117,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompts_.asked().front().text, QStringLiteral("Video cancelado"));
     QCOMPARE(prompts_.asked().front().icon, UserPrompts::Icon::kInformation);
     QVERIFY(!QFile::exists(dir_.filePath("conf.dat")));
+    QCOMPARE(context_.ended, 0);
   }
 
   void CloseWhenIdleSavesAndRemovesTheTemporaryFiles() {
@@ -131,9 +125,10 @@ class MainWindowTest : public QObject {
       QFile file(dir_.filePath(QString::fromLatin1(name)));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    MainWindow window(Services());
+    MainWindow window(context_);
     window.show();
     QVERIFY(window.close());
+    QCOMPARE(context_.ended, 1);
     QCOMPARE(QFileInfo(dir_.filePath("conf.dat")).size(), 20);
     QVERIFY(!QFile::exists(dir_.filePath("Kelvaro.flv")));
     QVERIFY(!QFile::exists(dir_.filePath("Brisol.flv")));
@@ -154,8 +149,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, hidden);
     QFETCH(bool, tray);
     tray_ = tray;
-    SetHideWhenMinimised(hide_when_minimised);
-    MainWindow window(Services());
+    context_.settings.SetHideWhenMinimised(hide_when_minimised);
+    MainWindow window(context_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setWindowState(Qt::WindowMinimized);
@@ -169,13 +164,13 @@ class MainWindowTest : public QObject {
   void ConnectionCheckAtLoadButNotAtALogonStart() {
     online_ = false;
     {
-      MainWindow window(Services());
+      MainWindow window(context_);
       window.Load();
       QCOMPARE(prompts_.AskedTexts(), QStringList{"No se encuentra conectado a internet"});
     }
     prompts_ = ScriptedPrompts();
-    SetStartupMode(QStringLiteral("kvzt"));
-    MainWindow window(Services());
+    context_.values.SetStartupMode(StartMode::kLogon);
+    MainWindow window(context_);
     window.Load();
     window.ShowAtStart();
     QVERIFY(prompts_.asked().isEmpty());
@@ -186,7 +181,7 @@ class MainWindowTest : public QObject {
     Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     QVERIFY(window.isVisible());
     QVERIFY(!window.TrayIcon()->isVisible());
-    QCOMPARE(StartupMode(), QString());
+    QCOMPARE(context_.values.StartupMode(), StartMode::kNormal);
     QCOMPARE(prompts_.AskedTexts(), QStringList{"No se encuentra conectado a internet"});
     Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     QCOMPARE(prompts_.asked().size(), 1);
@@ -194,8 +189,8 @@ class MainWindowTest : public QObject {
 
   void LogonStartWithoutATrayStaysOnTheTaskBar() {
     tray_ = false;
-    SetStartupMode(QStringLiteral("kvzt"));
-    MainWindow window(Services());
+    context_.values.SetStartupMode(StartMode::kLogon);
+    MainWindow window(context_);
     window.Load();
     window.ShowAtStart();
     QVERIFY(window.isVisible());
@@ -204,7 +199,7 @@ class MainWindowTest : public QObject {
   }
 
   void RightButtonOnTheBackgroundAsksForTheMenu() {
-    MainWindow window(Services());
+    MainWindow window(context_);
     window.show();
     QSignalSpy menu(&window, &MainWindow::MainMenuRequested);
     QTest::mousePress(Child<QLabel>(window, "Image1"), Qt::RightButton, {}, QPoint(5, 200));

@@ -6,7 +6,7 @@
 using Show = SecondStartPlan::Show;
 Q_DECLARE_METATYPE(Show)
 
-class TestSecondStart : public QObject {
+class SecondStartTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -46,5 +46,5 @@ class TestSecondStart : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestSecondStart)
+QTEST_GUILESS_MAIN(SecondStartTest)
 #include "test_second_start.moc"

@@ -3,27 +3,14 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "common/desktop_services.h"
 #include "shell/second_start_receiver.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 
-namespace {
-
-class SilentSounds : public SoundPlayer {
- public:
-  void Play(const QString&) override {}
-};
-
-}  // namespace
-
-class TestSecondStartReceiver : public QObject {
+class SecondStartReceiverTest : public QObject {
   Q_OBJECT
 
  private:
-  ScriptedPrompts prompts_;
-  SilentSounds sounds_;
-  QString exit_on_task_close_ = QStringLiteral("salirconv");
-  QString upload_ = QStringLiteral("si");
+  TestContext program_;
   int upload_progress_shown_ = 0;
 
   std::unique_ptr<QWidget> MainWindow(SecondStartReceiver** receiver) {
@@ -31,14 +18,10 @@ class TestSecondStartReceiver : public QObject {
     auto* box = new QLineEdit(window.get());
     box->setObjectName(QStringLiteral("txtOtherInstance"));
     box->hide();
+    program_.values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+    program_.values.SetUploadInProgress(QStringLiteral("si"));
     *receiver = new SecondStartReceiver(
-        *window, {&prompts_,
-                  &sounds_,
-                  [this] { return upload_; },
-                  [this] { return exit_on_task_close_; },
-                  [this](const QString& value) { exit_on_task_close_ = value; },
-                  {},
-                  [this] { ++upload_progress_shown_; }});
+        *window, {&program_.context, nullptr, {}, [this] { ++upload_progress_shown_; }});
     return window;
   }
 
@@ -56,9 +39,9 @@ class TestSecondStartReceiver : public QObject {
     QCOMPARE(list1->currentRow(), 0);
     QVERIFY(box->text().isEmpty());
     // The converter request leaves ExitOnTaskClose alone; "convertir " empties it.
-    QCOMPARE(exit_on_task_close_, QStringLiteral("salirconv"));
+    QCOMPARE(program_.values.ExitOnTaskClose(), QStringLiteral("salirconv"));
     box->setText(QStringLiteral("convertir "));
-    QVERIFY(exit_on_task_close_.isEmpty());
+    QVERIFY(program_.values.ExitOnTaskClose().isEmpty());
     QCOMPARE(list1->count(), 1);
     receiver->Converter()->close();
   }
@@ -83,5 +66,5 @@ class TestSecondStartReceiver : public QObject {
   }
 };
 
-QTEST_MAIN(TestSecondStartReceiver)
+QTEST_MAIN(SecondStartReceiverTest)
 #include "test_second_start_receiver.moc"

@@ -12,7 +12,7 @@
 #include "download/saved_files.h"
 #include "shell/main_window.h"
 #include "tests/download/extractors/site_fixtures.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -50,8 +50,9 @@ class SiteDownloadsTest : public QObject {
  private:
   TestHome home_;
   TestHttpServer server_;
-  ScriptedPrompts prompts_;
-  QStringList sounds_;
+  TestContext context_;
+  ScriptedPrompts& prompts_ = context_.prompts;
+  QStringList& sounds_ = context_.sounds;
 
   QString Host() const { return server_.Url(QString()).mid(7); }
 
@@ -70,14 +71,6 @@ class SiteDownloadsTest : public QObject {
     QVERIFY(!text1->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(text1->isEnabled(), 20000);
     QCOMPARE(window.windowTitle(), MainWindow::IdleCaption());
-  }
-
-  MainWindowServices Services() {
-    return {&prompts_,
-            [] { return true; },
-            [] { return false; },
-            [this](const QString& wav) { sounds_ << wav; },
-            {}};
   }
 
  private Q_SLOTS:
@@ -113,8 +106,8 @@ class SiteDownloadsTest : public QObject {
   }
 
   void init() {
-    prompts_ = ScriptedPrompts();
-    sounds_.clear();
+    context_.Reset();
+    context_.tray = false;
     QDir(DownloadFolder()).removeRecursively();
     QVERIFY(QDir().mkpath(DownloadFolder()));
   }
@@ -170,7 +163,7 @@ class SiteDownloadsTest : public QObject {
     const qsizetype history_before = ReadHistory().size();
     const qsizetype seen = server_.Requests().size();
 
-    MainWindow window(Services());
+    MainWindow window(context_, ShortPassTimings());
     window.show();
     QSignalSpy deferred(window.Session().findChild<QTimer*>(u"Timer2"_s), &QTimer::timeout);
     Paste(window, site, fixture);
@@ -214,13 +207,39 @@ class SiteDownloadsTest : public QObject {
   }
   void PageWithoutMarkers() {
     QFETCH(QString, site);
-    MainWindow window(Services());
+    MainWindow window(context_, ShortPassTimings());
     window.show();
     Paste(window, site, u"plain.html"_s);
     QCOMPARE(prompts_.AskedTexts(), QStringList{u"No se encontró ningun video en esta pagina"_s});
     QVERIFY(window.findChild<QPushButton*>(u"Command1"_s)->isEnabled());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
+  }
+
+  // The close box while an extractor waits for its second answer: the window stays, says
+  // "Video cancelado" and turns idle at once; the pass ends cancelled and nothing follows it.
+  void CloseWhileAnExtractorWaitsForItsSecondAnswer() {
+    const QByteArray tracker = "/tracker758.php?f=a1b2c3d4";
+    // Later than any wait of this test: only the cancel ends the pass.
+    server_.Route(tracker, TestHttpResponse::Ok("<song path=\"x\"/>").Delay(600'000));
+    MainWindow window(context_, ShortPassTimings());
+    window.show();
+    QSignalSpy ended(&window.Session(), &DownloadSession::PassEnded);
+    bool refused = false;
+    connect(&server_, &TestHttpServer::RequestReceived, &window, [&](int index) {
+      if (server_.Requests()[index].target == tracker) refused = !window.close();
+    });
+    Paste(window, u"goear"_s, u"goear.html"_s);
+    QVERIFY(refused);
+    QVERIFY(window.isVisible());
+    QCOMPARE(prompts_.AskedTexts(), QStringList{u"Video cancelado"_s});
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].value<PassOutcome>(), PassOutcome::kCancelled);
+    QVERIFY(!window.Session().AwaitingExtractorAnswer());
+    QCOMPARE(context_.ended, 0);
+    QVERIFY(QDir(DownloadFolder()).isEmpty());
+    server_.Route(tracker,
+                  TestHttpResponse::Ok(Placed(FixtureAnswerText(u"goear_tracker.xml"_s)).toUtf8()));
   }
 };
 

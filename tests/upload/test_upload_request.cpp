@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestUploadRequest : public QObject {
+class UploadRequestTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -314,5 +314,5 @@ class TestUploadRequest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestUploadRequest)
+QTEST_GUILESS_MAIN(UploadRequestTest)
 #include "test_upload_request.moc"

@@ -68,7 +68,7 @@ class ClosingServer : public QTcpServer {
 
 }  // namespace
 
-class TestUploadSession : public QObject {
+class UploadSessionTest : public QObject {
   Q_OBJECT
 
  private:
@@ -441,5 +441,5 @@ class TestUploadSession : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestUploadSession)
+QTEST_GUILESS_MAIN(UploadSessionTest)
 #include "test_upload_session.moc"

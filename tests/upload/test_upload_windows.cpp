@@ -52,7 +52,7 @@ T* Find(QWidget* window, const char* name) {
 
 }  // namespace
 
-class TestUploadWindows : public QObject {
+class UploadWindowsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -178,10 +178,12 @@ class TestUploadWindows : public QObject {
 
     form10->hide();
     ScriptedPrompts main_prompts;
-    MainWindow main_window(
-        MainWindowServices{&main_prompts, [] { return true; }, [] { return false; }, {}, {}});
-    main_window.SetUploadHooks([&] { return !program.values.UploadInProgress().isEmpty(); },
-                               [&] { flow.ShowProgressIfUploading(); });
+    AppContext main_context = program.context;
+    main_context.prompts = &main_prompts;
+    main_context.is_online = [] { return true; };
+    main_context.tray_available = [] { return false; };
+    MainWindow main_window(main_context);
+    main_window.SetShowUploadProgress([&] { flow.ShowProgressIfUploading(); });
     main_window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main_window));
     QVERIFY(!main_window.close());
@@ -209,5 +211,5 @@ class TestUploadWindows : public QObject {
   }
 };
 
-QTEST_MAIN(TestUploadWindows)
+QTEST_MAIN(UploadWindowsTest)
 #include "test_upload_windows.moc"

@@ -1,13 +1,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/paths.h"
 #include "common/registry.h"
-#include "i18n/lookup_text.h"
-#include "shell/settings_store.h"
+#include "settings/settings_store.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_home.h"
 
@@ -32,8 +32,9 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QStringList Values() {
-  return {BackgroundChoice(), HideWhenMinimised(), SkinName(), RestorePage()};
+QStringList Values(const SettingsStore& store) {
+  return {store.BackgroundChoice(), store.HideWhenMinimised(), store.SkinName(),
+          store.RestorePage()};
 }
 
 const QStringList kExampleValues = {"pulpo", "0", "Normal", "No"};
@@ -53,50 +54,51 @@ class SettingsStoreTest : public QObject {
     QVERIFY(app_->isValid());
     SetAppFolder(app_->path());
     QFile::remove(RegistryFile());
+    store_ = std::make_unique<SettingsStore>();
   }
 
   void ExampleBothWays() {
     WriteAll(ConfDat(), kExample);
-    LoadSettings();
-    QCOMPARE(PlayWhileLoading(), false);
-    QCOMPARE(Values(), kExampleValues);
+    store_->LoadSettings();
+    QCOMPARE(store_->PlayWhileLoading(), false);
+    QCOMPARE(Values(*store_), kExampleValues);
 
     QFile::remove(ConfDat());
-    QVERIFY(SaveSettings());
+    QVERIFY(store_->SaveSettings());
     QCOMPARE(ReadAll(ConfDat()), kExample);
   }
 
   void LongerFileKeepsItsTail() {
     WriteAll(ConfDat(), kExample + "ABCDEF");
-    LoadSettings();
-    QVERIFY(SaveSettings());
+    store_->LoadSettings();
+    QVERIFY(store_->SaveSettings());
     QCOMPARE(ReadAll(ConfDat()), kExample + "ABCDEF");
-    LoadSettings();
-    QCOMPARE(Values(), kExampleValues);
+    store_->LoadSettings();
+    QCOMPARE(Values(*store_), kExampleValues);
 
     // Shorter records leave the old bytes after them in place.
-    SetSkinName(QString());
-    QVERIFY(SaveSettings());
+    store_->SetSkinName(QString());
+    QVERIFY(store_->SaveSettings());
     const QByteArray bytes = ReadAll(ConfDat());
     QCOMPARE(bytes.size(), 40);
     QCOMPARE(bytes.mid(28), kExample.mid(28) + "ABCDEF");
-    LoadSettings();
-    QCOMPARE(Values(), QStringList({"pulpo", "0", "", "No"}));
+    store_->LoadSettings();
+    QCOMPARE(Values(*store_), QStringList({"pulpo", "0", "", "No"}));
   }
 
   void MissingFileStartsEmpty() {
     QStringList skins;
-    SetPlayWhileLoading(true);
-    LoadSettings([&](const QString& name) { skins << name; });
+    store_->SetPlayWhileLoading(true);
+    store_->LoadSettings([&](const QString& name) { skins << name; });
     QVERIFY(QFile::exists(ConfDat()));
     QCOMPARE(QFileInfo(ConfDat()).size(), 0);
-    QCOMPARE(PlayWhileLoading(), false);
-    QCOMPARE(Values(), QStringList({"", "", "", ""}));
-    QCOMPARE(LanguageValue(), QString());
+    QCOMPARE(store_->PlayWhileLoading(), false);
+    QCOMPARE(Values(*store_), QStringList({"", "", "", ""}));
+    QCOMPARE(store_->LanguageValue(), QString());
     // An empty skin name is not "Normal", so the skin step still runs.
     QCOMPARE(skins, QStringList({""}));
 
-    QVERIFY(SaveSettings());
+    QVERIFY(store_->SaveSettings());
     QCOMPARE(ReadAll(ConfDat()), QByteArray::fromHex("02000000080000000800000008000000"
                                                      "08000000"));
   }
@@ -111,10 +113,10 @@ class SettingsStoreTest : public QObject {
   void SkinStep() {
     QFETCH(QString, skin);
     QFETCH(QStringList, applied);
-    SetSkinName(skin);
-    QVERIFY(SaveSettings());
+    store_->SetSkinName(skin);
+    QVERIFY(store_->SaveSettings());
     QStringList skins;
-    LoadSettings([&](const QString& name) { skins << name; });
+    store_->LoadSettings([&](const QString& name) { skins << name; });
     QCOMPARE(skins, applied);
   }
 
@@ -133,11 +135,11 @@ class SettingsStoreTest : public QObject {
     QFETCH(QByteArray, first);
     QFETCH(bool, checked);
     WriteAll(ConfDat(), first);
-    LoadSettings();
-    QCOMPARE(PlayWhileLoading(), checked);
+    store_->LoadSettings();
+    QCOMPARE(store_->PlayWhileLoading(), checked);
 
-    SetPlayWhileLoading(checked);
-    QVERIFY(SaveSettings());
+    store_->SetPlayWhileLoading(checked);
+    QVERIFY(store_->SaveSettings());
     QCOMPARE(ReadAll(ConfDat()).left(4), QByteArray::fromHex(checked ? "02000100" : "02000000"));
   }
 
@@ -164,20 +166,20 @@ class SettingsStoreTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, values);
     WriteAll(ConfDat(), bytes);
-    LoadSettings();
-    QCOMPARE(Values(), values);
+    store_->LoadSettings();
+    QCOMPARE(Values(*store_), values);
   }
 
   // The writes are cut by the file size limit, which holds for root too.
   void FailedSaveKeepsOldFile() {
     WriteAll(ConfDat(), kExample);
-    SetBackgroundChoice(QString(200, u'x'));
+    store_->SetBackgroundChoice(QString(200, u'x'));
 
     bool saved = true;
     {
       const FileSizeLimit limit(100);
       QVERIFY(limit.Active());
-      saved = SaveSettings();
+      saved = store_->SaveSettings();
     }
 
     QVERIFY(!saved);
@@ -199,17 +201,39 @@ class SettingsStoreTest : public QObject {
   void LanguageFileAtStart() {
     QFETCH(QString, value);
     QFETCH(QString, file);
-    SetLanguageFile(QStringLiteral("stale"));
     if (!value.isNull()) QVERIFY(RegWrite(kLanguageValueKey, value));
-    LoadSettings();
-    QCOMPARE(LanguageValue(), value.isNull() ? QString() : value);
-    // Set even though no such file lies beside the program.
-    QCOMPARE(LanguageFile(), file.isEmpty() ? QString() : app_->filePath(file));
-    QCOMPARE(UsesLanguageFile(), !file.isEmpty());
+    store_->LoadSettings();
+    QCOMPARE(store_->LanguageValue(), value.isNull() ? QString() : value);
+    // Named even though no such file lies beside the program.
+    QCOMPARE(LanguageFileFor(store_->LanguageValue()),
+             file.isEmpty() ? QString() : app_->filePath(file));
+    QCOMPARE(store_->UsesLanguageFile(), !file.isEmpty());
 
     int runs = 0;
-    ApplyLanguageAtLoad([&] { ++runs; });
+    store_->ApplyLanguageAtLoad([&] { ++runs; });
     QCOMPARE(runs, file.isEmpty() ? 0 : 1);
+  }
+
+  // Windows that show a setting follow Changed(): once per real change, none for the same value.
+  void ChangeSignalNamesTheKey() {
+    QSignalSpy changed(store_.get(), &SettingsStore::Changed);
+    store_->SetPlayWhileLoading(true);
+    store_->SetPlayWhileLoading(true);
+    store_->SetSkinName(QStringLiteral("Azul"));
+    store_->SetSkinName(QStringLiteral("Azul"));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed[0][0].value<SettingsStore::Key>(), SettingsStore::Key::kPlayWhileLoading);
+    QCOMPARE(changed[1][0].value<SettingsStore::Key>(), SettingsStore::Key::kSkinName);
+
+    // Loading a file tells what it changed.
+    WriteAll(ConfDat(), kExample);
+    changed.clear();
+    store_->LoadSettings();
+    QList<SettingsStore::Key> keys;
+    for (const QList<QVariant>& signal : changed) keys << signal[0].value<SettingsStore::Key>();
+    QVERIFY(keys.contains(SettingsStore::Key::kBackgroundChoice));
+    QVERIFY(keys.contains(SettingsStore::Key::kRestorePage));
+    QVERIFY(keys.contains(SettingsStore::Key::kPlayWhileLoading));  // checked until the load
   }
 
  private:
@@ -217,6 +241,7 @@ class SettingsStoreTest : public QObject {
 
   TestHome home_;
   std::unique_ptr<QTemporaryDir> app_;
+  std::unique_ptr<SettingsStore> store_;
 };
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

@@ -1,0 +1,8 @@
+#include "converter/converter_close.h"
+
+#include "settings/program_values.h"
+
+AfterConverterClose AfterClosingConverter(const ProgramValues& values) {
+  return values.ExitOnTaskClose() == u"salirconv" ? AfterConverterClose::kEndProgram
+                                                  : AfterConverterClose::kShowMainWindow;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The fixed waits of a download pass, in ms. The program runs with these; tests build their
+// sessions with short ones.
+struct PassTimings {
+  int deferred_start_ms = 1500;           // Timer2: an extractor's start "a moment later"
+  int play_while_loading_ms = 6000;       // Timer1: the player opens on the file being fetched
+  int extractor_fetch_limit_ms = 30'000;  // an extractor's second request gives up
+  int speed_sample_ms = 10'000;           // Timer3: one speed sample
+  int speed_display_ms = 1000;            // Timer4: the speed shown
+};

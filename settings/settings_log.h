@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// What the settings code could not do and went on without.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)

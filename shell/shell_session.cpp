@@ -1,0 +1,66 @@
+#include "shell/shell_session.h"
+
+#include "common/user_prompts.h"
+#include "download/download_session.h"
+#include "download/temp_files.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "settings/settings_store.h"
+#include "shell/shell_log.h"
+
+ShellSession::ShellSession(AppContext& context, DownloadSession& downloads)
+    : context_(context), downloads_(downloads) {}
+
+bool ShellSession::UsesLanguageTexts() const { return context_.settings->UsesLanguageFile(); }
+
+void ShellSession::CheckConnectionAtLoad() {
+  if (!StartsInTray()) CheckConnection();
+}
+
+bool ShellSession::StartsInTray() const {
+  return context_.values->StartupMode() == StartMode::kLogon;
+}
+
+bool ShellSession::HidesIntoTray() const {
+  // A window hidden into a tray that is not there could never be brought back.
+  const bool wanted = context_.settings->HideWhenMinimised() == u"1" || StartsInTray();
+  return wanted && context_.tray_available && context_.tray_available();
+}
+
+bool ShellSession::LeaveTray() {
+  if (!StartsInTray()) return false;
+  context_.values->SetStartupMode(StartMode::kNormal);
+  CheckConnection();
+  return true;
+}
+
+void ShellSession::CheckConnection() {
+  if (context_.is_online && !context_.is_online() && context_.prompts != nullptr) {
+    context_.prompts->Message(QStringLiteral("No se encuentra conectado a internet"));
+  }
+}
+
+ShellSession::CloseAnswer ShellSession::CloseRequested() {
+  if (downloads_.PassRunning()) {
+    // The close box is how a running pass is cancelled; the window stays.
+    downloads_.CancelPass();
+    if (context_.prompts != nullptr) {
+      context_.prompts->Message(QStringLiteral("Video cancelado"), QString(),
+                                UserPrompts::Icon::kInformation);
+    }
+    return CloseAnswer::kStay;
+  }
+  if (!context_.values->UploadInProgress().isEmpty()) {
+    if (context_.prompts != nullptr) context_.prompts->Message(QStringLiteral("Video Subiendo"));
+    return CloseAnswer::kShowUpload;
+  }
+  return CloseAnswer::kUnload;
+}
+
+void ShellSession::Unload() {
+  RemoveTransferFiles();
+  if (!context_.settings->SaveSettings()) {
+    qCWarning(lcShell) << "could not write the settings; the old conf.dat stays";
+  }
+  if (context_.end_program) context_.end_program();
+}

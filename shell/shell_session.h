@@ -1,0 +1,44 @@
+#pragma once
+
+class DownloadSession;
+struct AppContext;
+
+// Everything the main window Form1 decides about its own life: the load steps, the log-on
+// start, the tray, the close and the unload. The window shows the outcome and does the
+// window-system parts; it holds no rule of its own.
+class ShellSession {
+ public:
+  // `context` and `downloads` outlive the session.
+  ShellSession(AppContext& context, DownloadSession& downloads);
+
+  // The load step: true when the texts of the language file replace the design texts.
+  bool UsesLanguageTexts() const;
+  // The load step's connection check, skipped at a log-on start (that start checks when the
+  // window first leaves the tray).
+  void CheckConnectionAtLoad();
+  // A log-on start shows the window in the tray (or minimised), not normally.
+  bool StartsInTray() const;
+  // A minimised window goes into the tray: when the user asked for it or at a log-on start,
+  // and only when the desktop has a tray to bring it back from.
+  bool HidesIntoTray() const;
+  // The window left the tray. At a log-on start this is the first time: the start turns
+  // normal, the connection is checked, and true says the skin step is due.
+  bool LeaveTray();
+
+  enum class CloseAnswer {
+    kStay,        // a pass was running: it is cancelled and the window stays
+    kShowUpload,  // an upload runs: the window minimises and shows the upload's progress
+    kUnload,      // the program ends: Unload() is due
+  };
+  // The close box (or "Salir"): while a pass runs it cancels the pass and says "Video
+  // cancelado"; while an upload runs it says "Video Subiendo"; the window stays in both.
+  CloseAnswer CloseRequested();
+  // Removes the scratch files, writes the settings and ends the program.
+  void Unload();
+
+ private:
+  void CheckConnection();
+
+  AppContext& context_;
+  DownloadSession& downloads_;
+};

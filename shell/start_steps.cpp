@@ -1,0 +1,18 @@
+#include "shell/start_steps.h"
+
+#include <QDir>
+
+#include "common/paths.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "shell/shell_log.h"
+
+void RunSplashLoadSteps(AppContext& context) {
+  const QString youtube = context.host_setting ? context.host_setting(QStringLiteral("hosts"),
+                                                                      QStringLiteral("YoutubeHost"))
+                                               : QString();
+  context.values->SetBrowserHome(youtube + u'/');
+  if (!QDir().mkpath(DownloadFolder())) {
+    qCWarning(lcShell) << "could not make the download folder" << DownloadFolder();
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QStringList>
+
+#include "common/host_settings.h"
+#include "common/program_network.h"
+#include "download/pass_timings.h"
+#include "settings/app_context.h"
+#include "settings/program_values.h"
+#include "settings/settings_store.h"
+#include "tests/support/scripted_prompts.h"
+
+// The program context of a test: real settings, values and network stack, host settings from
+// the sites.ini the test lays out, and fakes for the desktop (scripted prompts, recorded
+// sounds and openings, a connection and a tray the test sets, a counted end of the program).
+struct TestContext {
+  TestContext() {
+    PrepareProgramNetwork(network);
+    context.prompts = &prompts;
+    context.play_sound = [this](const QString& wav) { sounds << wav; };
+    context.open_with_desktop = [this](const QString& file) {
+      opened << file;
+      return true;
+    };
+    context.is_online = [this] { return online; };
+    context.tray_available = [this] { return tray; };
+    context.settings = &settings;
+    context.values = &values;
+    context.network = &network;
+    context.host_setting = HostSetting;
+    context.end_program = [this] { ++ended; };
+  }
+  TestContext(const TestContext&) = delete;
+  TestContext& operator=(const TestContext&) = delete;
+
+  // Back to a fresh start: no prompts, sounds or openings, online, with a tray.
+  void Reset() {
+    prompts = ScriptedPrompts();
+    sounds.clear();
+    opened.clear();
+    online = true;
+    tray = true;
+    ended = 0;
+  }
+
+  operator AppContext&() { return context; }
+
+  ScriptedPrompts prompts;
+  QStringList sounds;
+  QStringList opened;
+  bool online = true;
+  bool tray = true;
+  int ended = 0;
+  SettingsStore settings;
+  ProgramValues values;
+  QNetworkAccessManager network;
+  AppContext context;
+};
+
+// A download pass's waits made short; the order of events stays the program's.
+inline PassTimings ShortPassTimings() {
+  PassTimings timings;
+  timings.deferred_start_ms = 10;
+  timings.play_while_loading_ms = 20;
+  timings.speed_sample_ms = 100;
+  timings.speed_display_ms = 10;
+  return timings;
+}
