@@ -58,10 +58,6 @@ QString OptionsRefusal(const OutputChoice& choice, const ConverterOptions& optio
   if (choice.preset < 0 && choice.output_type == u"Plantillas"_s) {
     return u"Elija una plantilla o un tipo de archivo."_s;
   }
-  if (options.IsChecked(OptionCheck::kDurationLimit) &&
-      options.BoxText(OptionBox::kDuration).trimmed().isEmpty()) {
-    return u"Escriba la duración en segundos."_s;
-  }
   const QString extension = ChoiceExtension(choice);
   if (IsRefusedExtension(extension)) {
     return u"El convertidor no puede crear archivos "_s + extension + u'.';

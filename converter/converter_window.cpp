@@ -407,9 +407,9 @@ void ConverterWindow::ChooseFile() {
 void ConverterWindow::Refresh() {
   const bool busy = session_.IsBusy();
   // The menu may have set its own caption; only a new file name replaces it.
-  if (session_.Caption() != shown_caption_) {
-    shown_caption_ = session_.Caption();
-    if (!shown_caption_.isEmpty()) setWindowTitle(shown_caption_);
+  if (session_.CaptionSerial() != shown_caption_serial_) {
+    shown_caption_serial_ = session_.CaptionSerial();
+    setWindowTitle(session_.Caption());
   }
   text1_->setText(session_.InputPath());
   command1_->setEnabled(!busy);

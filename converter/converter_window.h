@@ -96,6 +96,6 @@ class ConverterWindow : public QWidget {
   std::array<QLineEdit*, kOptionBoxCount> boxes_{};
   std::array<QLabel*, kOptionBoxCount> units_{};
   std::array<QLineEdit*, 3> info_boxes_{};  // Text8, Text9, Text10
-  QString shown_caption_;
+  int shown_caption_serial_ = 0;
   bool centred_ = false;
 };
