@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "i18n/text_keys.h"
+
 using namespace Qt::StringLiterals;
 
 ConverterRunner::ConverterRunner(QObject* parent) : QObject(parent) {
@@ -30,7 +32,7 @@ ConverterRunner::ConverterRunner(QObject* parent) : QObject(parent) {
       &process_, &QProcess::errorOccurred, this,
       [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && running_) {
-          Finish(false, u"No se pudo iniciar el convertidor "_s + program_ + u'.');
+          Finish(false, RuntimeText(RuntimeTextKey::kNoinicia).arg(program_));
         }
       },
       Qt::QueuedConnection);
@@ -63,7 +65,7 @@ bool ConverterRunner::Start(const ConverterCommand& command) {
   if (program_.isEmpty()) {
     // Reported from the event loop, as a finished process would be.
     QMetaObject::invokeMethod(
-        this, [this] { Finish(false, u"No se encuentra el convertidor ffmpeg."_s); },
+        this, [this] { Finish(false, RuntimeText(RuntimeTextKey::kNoffmpeg)); },
         Qt::QueuedConnection);
     return true;
   }
@@ -121,9 +123,9 @@ void ConverterRunner::OnPassFinished(int exit_code, QProcess::ExitStatus status)
   }
   QString error = log_.LastError();
   if (status == QProcess::CrashExit) {
-    error = u"El convertidor se detuvo de forma inesperada."_s;
+    error = RuntimeText(RuntimeTextKey::kConvdetenido);
   } else if (error.isEmpty()) {
-    error = u"El convertidor terminó con el código "_s + QString::number(exit_code) + u'.';
+    error = RuntimeText(RuntimeTextKey::kConvcodigo).arg(exit_code);
   }
   RemovePartialOutput();
   Finish(false, error);

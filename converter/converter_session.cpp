@@ -4,6 +4,7 @@
 #include "converter/converter_command.h"
 #include "converter/presets.h"
 #include "i18n/lookup_text.h"
+#include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +83,7 @@ void ConverterSession::ShowInputName() {
   if (caption_.contains(u'.')) {
     options_.SetTitle(NameWithoutExtension(caption_));
   } else {
-    prompts_.Message(u"Carpeta"_s);
+    prompts_.Message(RuntimeText(RuntimeTextKey::kCarpeta));
   }
 }
 
@@ -184,8 +185,9 @@ void ConverterSession::OnConversionFinished(bool ok, const QString& error) {
   UntickInput();
   Q_EMIT ConversionEnded(ok);
   if (!ok) {
-    prompts_.Message(u"No se pudo convertir "_s + InputName(input_path_) + u":\n"_s + error, {},
-                     UserPrompts::Icon::kCritical);
+    prompts_.Message(
+        RuntimeText(RuntimeTextKey::kNoconvertido).arg(InputName(input_path_)) + u'\n' + error, {},
+        UserPrompts::Icon::kCritical);
   }
   NextOrIdle();
 }

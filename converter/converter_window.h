@@ -57,6 +57,8 @@ class ConverterWindow : public QWidget {
 
  private:
   void BuildControls();
+  // Names the boxes that have no label of their own, from the texts shown beside them.
+  void NameForScreenReaders();
   QGroupBox* BuildVideoFrame();
   QGroupBox* BuildAudioFrame();
   QGroupBox* BuildOtherFrame();
