@@ -8,6 +8,7 @@
 #include "common/user_prompts.h"
 #include "converter/ffmpeg_arguments.h"
 #include "converter/presets.h"
+#include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,22 +45,18 @@ QString ChoiceExtension(const OutputChoice& choice) {
 
 QString InputRefusal(const QString& input_path) {
   if (!InputName(input_path).contains(u'.')) {
-    return u"El archivo "_s + Quoted(input_path) + u" no tiene extensión."_s;
+    return RuntimeText(RuntimeTextKey::kSinextension).arg(input_path);
   }
   return {};
 }
 
 QString OptionsRefusal(const OutputChoice& choice, const ConverterOptions& options) {
   if (choice.preset < 0 && choice.output_type == u"Plantillas"_s) {
-    return u"Elija una plantilla o un tipo de archivo."_s;
-  }
-  if (options.IsChecked(OptionCheck::kDurationLimit) &&
-      options.BoxText(OptionBox::kDuration).trimmed().isEmpty()) {
-    return u"Escriba la duración en segundos."_s;
+    return RuntimeText(RuntimeTextKey::kEligeplantilla);
   }
   const QString extension = ChoiceExtension(choice);
   if (IsRefusedExtension(extension)) {
-    return u"El convertidor no puede crear archivos "_s + extension + u'.';
+    return RuntimeText(RuntimeTextKey::kTiponocreable).arg(extension);
   }
   return {};
 }
@@ -76,14 +73,15 @@ std::optional<ConverterCommand> BuildConverterCommand(const QString& input_path,
 
   const QFileInfo existing(output_base + extension);
   if (existing.exists() && !existing.isDir()) {
-    const UserPrompts::Answer answer = prompts.Question(Quoted(output_base + extension) +
-                                                        u" Ya existe.\r\n ¿Desea reemplazarlo?"_s);
+    const UserPrompts::Answer answer = prompts.Question(
+        Quoted(output_base + extension) + u' ' + RuntimeText(RuntimeTextKey::kYaexiste) +
+        u"\r\n "_s + RuntimeText(RuntimeTextKey::kReemplazar));
     if (answer == UserPrompts::Answer::kCancel) return std::nullopt;
     if (answer == UserPrompts::Answer::kNo) {
-      const QString answer_name =
-          BlankNameCharacters(prompts.Input(u"Nombre del archivo:"_s, u"Nombre del Video"_s));
+      const QString answer_name = BlankNameCharacters(prompts.Input(
+          RuntimeText(RuntimeTextKey::kNombrearchivo), RuntimeText(RuntimeTextKey::kNombrevideo)));
       if (answer_name.trimmed().isEmpty()) {
-        prompts.Message(u"No se indicó un nombre para el archivo."_s);
+        prompts.Message(RuntimeText(RuntimeTextKey::kSinnombre));
         return std::nullopt;
       }
       output_base = input_path.left(input_path.lastIndexOf(u'/') + 1) + answer_name;

@@ -457,7 +457,9 @@ void ConverterOptions::SetBoxText(OptionBox box, const QString& text) {
 void ConverterOptions::RunBoxHandler(OptionBox box) {
   switch (box) {
     case OptionBox::kDuration:
-      duration_limit_ = u" -t "_s + BoxText(box) + u' ';
+      // An empty box sets no limit: a -t without a number would make ffmpeg fail.
+      duration_limit_ =
+          BoxText(box).trimmed().isEmpty() ? QString() : u" -t "_s + BoxText(box) + u' ';
       break;
     case OptionBox::kStartMinutes:
     case OptionBox::kStartSeconds:

@@ -1,63 +1,59 @@
 #include "converter/converter_runner.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Enough of ffmpeg's error output to hold its last lines.
-constexpr qsizetype kErrorTailBytes = 16 * 1024;
-
-QString LastLine(const QByteArray& text) {
-  const QStringList lines =
-      QString::fromLocal8Bit(text).split(QRegularExpression(u"[\r\n]"_s), Qt::SkipEmptyParts);
-  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-    if (!lines[i].trimmed().isEmpty()) return lines[i].trimmed();
-  }
-  return {};
-}
-
-}  // namespace
-
 ConverterRunner::ConverterRunner(QObject* parent) : QObject(parent) {
   process_.setStandardInputFile(QProcess::nullDevice());
-  probe_.setStandardInputFile(QProcess::nullDevice());
+  // ffmpeg ends with this program, also when it is killed: an orphaned ffmpeg would go on
+  // writing the output that the next start converts again. The signal comes when the forking
+  // thread ends, so the runner lives on a thread that lasts as long as the program.
+  const pid_t parent_pid = ::getpid();
+  process_.setChildProcessModifier([parent_pid] {
+    // In the forked child: async-signal-safe calls only.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent_pid) ::_exit(127);  // the parent died before the prctl
+  });
   connect(&process_, &QProcess::readyReadStandardOutput, this, &ConverterRunner::ReadProgress);
-  connect(&process_, &QProcess::readyReadStandardError, this, &ConverterRunner::ReadErrors);
+  connect(&process_, &QProcess::readyReadStandardError, this, &ConverterRunner::ReadLog);
   connect(&process_, &QProcess::finished, this, &ConverterRunner::OnPassFinished);
   // Queued: a start that fails reports it from inside start().
   connect(
       &process_, &QProcess::errorOccurred, this,
       [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && running_) {
-          Finish(false, u"No se pudo iniciar el convertidor "_s + program_ + u'.');
+          Finish(false, RuntimeText(RuntimeTextKey::kNoinicia).arg(program_));
         }
       },
       Qt::QueuedConnection);
-  connect(&probe_, &QProcess::finished, this, &ConverterRunner::OnProbeFinished);
 }
 
 ConverterRunner::~ConverterRunner() {
   // Ending ffmpeg with SIGTERM lets it close the container; SIGKILL would break the file.
-  for (QProcess* process : {&process_, &probe_}) {
-    if (process->state() == QProcess::NotRunning) continue;
-    process->disconnect(this);
-    process->terminate();
-    process->waitForFinished(5000);
-  }
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.disconnect(this);
+  process_.terminate();
+  process_.waitForFinished(5000);
 }
 
-void ConverterRunner::Start(const ConverterCommand& command) {
+bool ConverterRunner::Start(const ConverterCommand& command) {
+  // The end of the running conversion would be taken for the end of this one.
+  if (running_) return false;
   running_ = true;
   command_ = command;
   options_ = TranslateOptions(command.options);
   expected_seconds_ = ExpectedSeconds(std::nullopt, options_);
+  input_seconds_read_ = false;
   percent_ = -1;
   pass_ = 0;
   const QFileInfo output(command.output_path);
@@ -69,36 +65,20 @@ void ConverterRunner::Start(const ConverterCommand& command) {
   if (program_.isEmpty()) {
     // Reported from the event loop, as a finished process would be.
     QMetaObject::invokeMethod(
-        this, [this] { Finish(false, u"No se encuentra el convertidor ffmpeg."_s); },
+        this, [this] { Finish(false, RuntimeText(RuntimeTextKey::kNoffmpeg)); },
         Qt::QueuedConnection);
-    return;
+    return true;
   }
   work_folder_ = std::make_unique<QTemporaryDir>();
   passes_ = FfmpegRuns(command, work_folder_->path());
-
-  const QString probe = ProbeProgram();
-  if (!probe.isEmpty()) {
-    probe_.start(probe, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s, u"-of"_s,
-                         u"default=noprint_wrappers=1:nokey=1"_s,
-                         QFileInfo(command.input_path).absoluteFilePath()});
-  }
   StartPass();
+  return true;
 }
 
 void ConverterRunner::StartPass() {
   progress_ = ProgressReader();
-  errors_.clear();
+  log_ = FfmpegLogReader();
   process_.start(program_, passes_[pass_]);
-}
-
-void ConverterRunner::OnProbeFinished() {
-  bool ok = false;
-  const double seconds =
-      QString::fromLatin1(probe_.readAllStandardOutput()).trimmed().toDouble(&ok);
-  if (probe_.exitStatus() == QProcess::NormalExit && probe_.exitCode() == 0 && ok) {
-    expected_seconds_ = ExpectedSeconds(seconds, options_);
-    if (running_) ShowProgress();
-  }
 }
 
 void ConverterRunner::ReadProgress() {
@@ -107,7 +87,7 @@ void ConverterRunner::ReadProgress() {
 }
 
 void ConverterRunner::ShowProgress() {
-  // The end of a pass is known without the length, which ffprobe may not have told yet.
+  // The end of a pass is known without the length, which ffmpeg may not know.
   double share = 1.0;
   if (!progress_.Ended()) {
     if (!expected_seconds_ || !progress_.OutputSeconds()) return;
@@ -119,15 +99,20 @@ void ConverterRunner::ShowProgress() {
   Q_EMIT ProgressChanged(percent);
 }
 
-void ConverterRunner::ReadErrors() {
-  errors_ += process_.readAllStandardError();
-  if (errors_.size() > kErrorTailBytes) errors_.remove(0, errors_.size() - kErrorTailBytes);
+void ConverterRunner::ReadLog() {
+  log_.Feed(process_.readAllStandardError());
+  // Every pass reads the same input; the first tells its length.
+  if (!input_seconds_read_ && log_.InputSeconds()) {
+    input_seconds_read_ = true;
+    expected_seconds_ = ExpectedSeconds(log_.InputSeconds(), options_);
+    ShowProgress();
+  }
 }
 
 void ConverterRunner::OnPassFinished(int exit_code, QProcess::ExitStatus status) {
   if (!running_) return;
+  ReadLog();
   ReadProgress();
-  ReadErrors();
   if (status == QProcess::NormalExit && exit_code == 0) {
     if (++pass_ < passes_.size()) {
       StartPass();
@@ -136,11 +121,11 @@ void ConverterRunner::OnPassFinished(int exit_code, QProcess::ExitStatus status)
     }
     return;
   }
-  QString error = LastLine(errors_);
+  QString error = log_.LastError();
   if (status == QProcess::CrashExit) {
-    error = u"El convertidor se detuvo de forma inesperada."_s;
+    error = RuntimeText(RuntimeTextKey::kConvdetenido);
   } else if (error.isEmpty()) {
-    error = u"El convertidor terminó con el código "_s + QString::number(exit_code) + u'.';
+    error = RuntimeText(RuntimeTextKey::kConvcodigo).arg(exit_code);
   }
   RemovePartialOutput();
   Finish(false, error);
@@ -158,10 +143,6 @@ void ConverterRunner::RemovePartialOutput() {
 
 void ConverterRunner::Finish(bool ok, const QString& error) {
   running_ = false;
-  if (probe_.state() != QProcess::NotRunning) {
-    probe_.kill();
-    probe_.waitForFinished();
-  }
   work_folder_.reset();
   Q_EMIT Finished(ok, error);
 }

@@ -24,8 +24,9 @@ class ConverterRunner : public QObject {
   ~ConverterRunner() override;
 
   // Starts the conversion and returns at once; Finished() follows, also when ffmpeg is
-  // missing. One conversion at a time.
-  void Start(const ConverterCommand& command);
+  // missing. One conversion at a time: false, and nothing started, while one runs.
+  // ffmpeg is ended with SIGTERM when this program ends, however it ends.
+  bool Start(const ConverterCommand& command);
   bool IsRunning() const { return running_; }
 
  Q_SIGNALS:
@@ -40,14 +41,12 @@ class ConverterRunner : public QObject {
   void StartPass();
   void ReadProgress();
   void ShowProgress();
-  void ReadErrors();
+  void ReadLog();
   void OnPassFinished(int exit_code, QProcess::ExitStatus status);
-  void OnProbeFinished();
   void Finish(bool ok, const QString& error);
   void RemovePartialOutput();
 
   QProcess process_;
-  QProcess probe_;
   std::unique_ptr<QTemporaryDir> work_folder_;
   QString program_;
   QList<QStringList> passes_;
@@ -56,8 +55,9 @@ class ConverterRunner : public QObject {
   ConverterCommand command_;
   FfmpegOptions options_;
   std::optional<double> expected_seconds_;
+  bool input_seconds_read_ = false;
   ProgressReader progress_;
-  QByteArray errors_;
+  FfmpegLogReader log_;
   int percent_ = -1;
   // The output file as it was before the run, so that a file ffmpeg never touched is kept.
   bool output_existed_ = false;

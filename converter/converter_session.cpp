@@ -4,6 +4,7 @@
 #include "converter/converter_command.h"
 #include "converter/presets.h"
 #include "i18n/lookup_text.h"
+#include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,7 @@ QString ConverterSession::PresetCaption() const {
 }
 
 void ConverterSession::ChooseOutputType(const QString& output_type) {
+  if (IsBusy()) return;
   output_type_ = output_type;
   panel_ = PresetLayout() ? Panel::kOther : Panel::kAudio;
   if (!PresetLayout()) convert_enabled_ = true;
@@ -53,26 +55,35 @@ void ConverterSession::LeavePresetMode() {
 }
 
 void ConverterSession::ShowChosenFile(const QString& result) {
+  // Text1 names the file being converted until its end.
+  if (IsBusy()) return;
   input_path_ = result;
-  caption_ = InputName(result);
+  SetCaption(InputName(result));
   if (caption_.contains(u'.')) options_.SetTitle(NameWithoutExtension(caption_));
   convert_enabled_ = !NoSingleFile(result);
   Q_EMIT Changed();
 }
 
 void ConverterSession::OpenOnFile(const QString& path) {
+  if (IsBusy()) return;
   input_path_ = path;
-  caption_ = InputName(path);
+  // Also an empty path: the window opened alone on no file shows an empty caption.
+  SetCaption(InputName(path));
   if (caption_.contains(u'.')) options_.SetTitle(NameWithoutExtension(caption_));
   Q_EMIT Changed();
 }
 
+void ConverterSession::SetCaption(const QString& caption) {
+  caption_ = caption;
+  ++caption_serial_;
+}
+
 void ConverterSession::ShowInputName() {
-  caption_ = InputName(input_path_);
+  SetCaption(InputName(input_path_));
   if (caption_.contains(u'.')) {
     options_.SetTitle(NameWithoutExtension(caption_));
   } else {
-    prompts_.Message(u"Carpeta"_s);
+    prompts_.Message(RuntimeText(RuntimeTextKey::kCarpeta));
   }
 }
 
@@ -126,7 +137,7 @@ void ConverterSession::EntryChanged() {
 }
 
 void ConverterSession::Convert() {
-  if (convert_enabled_) ConvertStep();
+  if (ConvertEnabled()) ConvertStep();
 }
 
 void ConverterSession::ConvertStep() {
@@ -154,7 +165,7 @@ void ConverterSession::ConvertStep() {
     return;
   }
 
-  caption_ = InputName(input_path_);
+  SetCaption(InputName(input_path_));
   const std::optional<ConverterCommand> command =
       BuildConverterCommand(input_path_, choice, options_, prompts_);
   if (!command) {
@@ -166,6 +177,7 @@ void ConverterSession::ConvertStep() {
   if (!IsBusy()) TurnBusy();
   animation_.start();
   Q_EMIT Changed();
+  // Busy from here on, so no second run can be asked for before this one ends.
   runner_.Start(*command);
 }
 
@@ -173,8 +185,9 @@ void ConverterSession::OnConversionFinished(bool ok, const QString& error) {
   UntickInput();
   Q_EMIT ConversionEnded(ok);
   if (!ok) {
-    prompts_.Message(u"No se pudo convertir "_s + InputName(input_path_) + u":\n"_s + error, {},
-                     UserPrompts::Icon::kCritical);
+    prompts_.Message(
+        RuntimeText(RuntimeTextKey::kNoconvertido).arg(InputName(input_path_)) + u'\n' + error, {},
+        UserPrompts::Icon::kCritical);
   }
   NextOrIdle();
 }

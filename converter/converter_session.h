@@ -39,6 +39,9 @@ class ConverterSession : public QObject {
   // Text1: the input of the next conversion; empty or "?" when no single file is chosen.
   QString InputPath() const { return input_path_; }
   QString Caption() const { return caption_; }
+  // Counts the settings of the caption, also to a text it had or to an empty one: the window
+  // shows Caption() each time this changes, and keeps a caption of its own until then.
+  int CaptionSerial() const { return caption_serial_; }
   const QList<Entry>& Entries() const { return entries_; }
   // Combo1's text; "Plantillas" at first.
   QString OutputType() const { return output_type_; }
@@ -50,7 +53,8 @@ class ConverterSession : public QObject {
   // Index into Presets(), or -1 when no preset is active (Text3 empty).
   int ActivePreset() const { return preset_; }
   QString PresetCaption() const;
-  bool ConvertEnabled() const { return convert_enabled_; }
+  // Never while a batch runs: a second run would take the first one's end for its own.
+  bool ConvertEnabled() const { return convert_enabled_ && !IsBusy(); }
   // "1" from the start of a conversion until its batch is done, "0" after, empty before.
   QString RunningFlag() const { return running_flag_; }
   // "Si" while converting, "No" after a batch, empty before the first.
@@ -59,7 +63,7 @@ class ConverterSession : public QObject {
   // The fill of the progress bar, in twips; the bar shows while busy.
   int BarWidth() const { return bar_width_; }
 
-  // Combo1's entry chosen.
+  // Combo1's entry chosen; nothing while Combo1 is locked.
   void ChooseOutputType(const QString& output_type);
   // A panel button pressed; nothing while it is disabled.
   void PressPanel(Panel panel);
@@ -67,7 +71,7 @@ class ConverterSession : public QObject {
   void SelectPreset(int index);
   // A click on Text3.
   void LeavePresetMode();
-  // The result of "Abrir Video...", "?" after a cancel.
+  // The result of "Abrir Video...", "?" after a cancel; nothing while the button is disabled.
   void ShowChosenFile(const QString& result);
   // The converter started alone on a file.
   void OpenOnFile(const QString& path);
@@ -93,6 +97,7 @@ class ConverterSession : public QObject {
   void ConvertStep();
   void OnConversionFinished(bool ok, const QString& error);
   void ShowInputName();
+  void SetCaption(const QString& caption);
   void EntryChanged();
   void UntickInput();
   void NextOrIdle();
@@ -108,6 +113,7 @@ class ConverterSession : public QObject {
   QTimer animation_;
   QString input_path_;
   QString caption_;
+  int caption_serial_ = 0;
   QList<Entry> entries_;
   QString output_type_ = QStringLiteral("Plantillas");
   Panel panel_ = Panel::kOther;

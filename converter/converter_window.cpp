@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 #include "converter/converter_close.h"
 #include "i18n/apply_texts.h"
 #include "settings/app_context.h"
+#include "i18n/lookup_text.h"
+#include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,8 +88,8 @@ QString ListCaption(OptionList list) {
 
 QGridLayout* TightGrid(QWidget* frame) {
   auto* grid = new QGridLayout(frame);
-  grid->setContentsMargins(6, 2, 6, 4);
-  grid->setHorizontalSpacing(6);
+  grid->setContentsMargins(6, 2, 6, 2);
+  grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(1);
   return grid;
 }
@@ -118,9 +122,11 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
       session_(*context.prompts) {
   setObjectName(u"Form12"_s);
   setWindowTitle(u"Convertidor de Videos"_s);
+  setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
   ApplyWindowTexts(this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
+  NameForScreenReaders();
 
   connect(&session_, &ConverterSession::Changed, this, &ConverterWindow::Refresh);
   connect(&session_, &ConverterSession::BarChanged, this, &ConverterWindow::ShowBar);
@@ -134,14 +140,16 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
 ConverterWindow::~ConverterWindow() = default;
 
 QString ConverterWindow::OpenFilter() {
-  return u"Archivos Multimedia(*Videos y Audios)|*.mp3;*.wmv;*.wma;*.mpg;*.3gp;*.3GP2;*.4xm;"
+  return RuntimeText(RuntimeTextKey::kFiltromedia) +
+         u"|*.mp3;*.wmv;*.wma;*.mpg;*.3gp;*.3GP2;*.4xm;"
          u"*.IFF;*.MTV;*.RoQ;*.aac;*.ac3;*.adts;*.aiff;*.alaw;*.apc;*.ape;*.asf;*.ass;*.au;"
          u"*.avi;*.avm2;*.avs;*.bfi;*.c93;*.crc;*.daud;*.dirac;*.dts;*.dv;*.dxa;*.ea;*.eac3;"
          u"*.ffm;*.flac;*.flic;*.flv;*.gif;*.gsm;*.gxf;*.idcin;*.jpeg;*.m4v;*.mjpeg;*.mlp;*.mm;"
          u"*.mmf;*.mov;*.mp2;*.mp3;*.mp4;*.mpc;*.mpc8;*.mpeg;*.mulaw;*.mvi;*.mxf;*.nsv;*.nut;"
          u"*.nuv;*.ogg;*.oma;*.psxstr;*.pva;*.rcv;*.redir;*.rl2;*.rm;*.s8;*.sdp;*.shn;*.siff;"
          u"*.smk;*.sol;*.swf;*.thp;*.tta;*.txd;*.u8;*.vc1;*.vfwcap;*.vmd;*.vob;*.voc;*.wav;"
-         u"*.wsaud;*.wsvqa;*.wv;*.xa|Todos Archivos(*.*)|*.*"_s;
+         u"*.wsaud;*.wsvqa;*.wv;*.xa|"_s +
+         RuntimeText(RuntimeTextKey::kFiltrotodos) + u"|*.*"_s;
 }
 
 void ConverterWindow::BuildControls() {
@@ -165,9 +173,13 @@ void ConverterWindow::BuildControls() {
   combo1_->setObjectName(u"Combo1"_s);
   combo1_->setToolTip(u"Tipo de archivo a Guardar"_s);
   combo1_->addItems(OutputTypes());
+  // The first entry is shown in the user's language; it still means the presets.
+  combo1_->setItemText(0, LookupText(u"plantillas"_s, OutputTypes().first()));
   Place(combo1_, 1680, 570, 1800, 330);
-  connect(combo1_, &QComboBox::activated, this,
-          [this](int index) { session_.ChooseOutputType(combo1_->itemText(index)); });
+  label2->setBuddy(combo1_);
+  connect(combo1_, &QComboBox::activated, this, [this](int index) {
+    session_.ChooseOutputType(index == 0 ? OutputTypes().first() : combo1_->itemText(index));
+  });
 
   // Created after Combo1 so that it lies over it.
   text3_ = new QLineEdit(this);
@@ -235,6 +247,21 @@ void ConverterWindow::BuildControls() {
           [this](QListWidgetItem* item) { session_.ClickEntry(list1_->row(item)); });
 }
 
+void ConverterWindow::NameForScreenReaders() {
+  text1_->setAccessibleName(RuntimeText(RuntimeTextKey::kArchivoconvertir));
+  list1_->setAccessibleName(RuntimeText(RuntimeTextKey::kListaconvertir));
+  // Text3 lies over Combo1 and stands for it.
+  text3_->setAccessibleName(findChild<QLabel*>(u"Label2"_s)->text());
+  const OptionCheck box_checks[kOptionBoxCount] = {
+      OptionCheck::kDurationLimit, OptionCheck::kStartOffset, OptionCheck::kStartOffset,
+      OptionCheck::kSizeLimit};
+  for (int i = 0; i < kOptionBoxCount; ++i) {
+    boxes_[i]->setAccessibleName(checks_[static_cast<int>(box_checks[i])]->text() + u' ' +
+                                 units_[i]->text());
+  }
+  for (int i = 0; i < kPresetCount; ++i) pictures_[i]->setAccessibleName(Presets()[i].caption);
+}
+
 QGroupBox* ConverterWindow::BuildPresetsFrame() {
   auto* frame = new QGroupBox(u"Plantillas"_s, this);
   frame->setObjectName(u"Frame5"_s);
@@ -266,6 +293,10 @@ QComboBox* ConverterWindow::AddOptionList(OptionList list, QWidget* parent) {
   combo->setObjectName(ControlName(list));
   combo->addItems(ListEntries(list));
   combo->setCurrentIndex(-1);
+  // Sized by the captions above them, not by their longest entry (the open list still shows
+  // every entry whole): three captions to a row must fit the panel's width.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(3);
   connect(combo, &QComboBox::activated, this, [this, list](int index) {
     session_.Options().ChooseEntry(list, index);
     RefreshOptions();
@@ -306,9 +337,12 @@ void ConverterWindow::AddOptionLists(std::span<const OptionList> lists, QWidget*
     const int row = int(i / 3) * 2;
     const int column = int(i % 3);
     auto* label = new QLabel(ListCaption(lists[i]), frame);
-    if (lists[i] == OptionList::kFrameSize) label->setObjectName(u"Label3"_s);
+    label->setObjectName(lists[i] == OptionList::kFrameSize ? u"Label3"_s
+                                                            : ControlName(lists[i]) + u"Label"_s);
     grid->addWidget(label, row, column);
-    grid->addWidget(AddOptionList(lists[i], frame), row + 1, column);
+    QComboBox* combo = AddOptionList(lists[i], frame);
+    label->setBuddy(combo);
+    grid->addWidget(combo, row + 1, column);
   }
 }
 
@@ -316,15 +350,26 @@ QGroupBox* ConverterWindow::BuildVideoFrame() {
   auto* frame = new QGroupBox(u"Video"_s, this);
   frame->setObjectName(u"Frame1"_s);
   QGridLayout* grid = TightGrid(frame);
-  const OptionList lists[] = {OptionList::kFrameSize,  OptionList::kVideoBitrate,
-                              OptionList::kVideoCodec, OptionList::kAspectRatio,
-                              OptionList::kVideoTag,   OptionList::kFrameRate};
+  // The two longest captions share the third column.
+  const OptionList lists[] = {OptionList::kVideoBitrate, OptionList::kFrameSize,
+                              OptionList::kVideoTag,     OptionList::kAspectRatio,
+                              OptionList::kVideoCodec,   OptionList::kFrameRate};
   AddOptionLists(lists, frame, grid);
-  grid->addWidget(AddOptionCheck(OptionCheck::kSameQuality, u"Misma calidad"_s, frame), 4, 0);
-  grid->addWidget(AddOptionCheck(OptionCheck::kTwoPass, u"2 Pass (Mayor Calidad)"_s, frame), 4, 1,
-                  1, 2);
-  grid->addWidget(AddOptionCheck(OptionCheck::kNoVideo, u"Quitar Video"_s, frame), 5, 0);
-  grid->addWidget(AddOptionCheck(OptionCheck::kMpeg4HQ, u"mpeg4 HQ"_s, frame), 5, 1);
+  // The checks in rows of their own, so that only the captions of the lists set the columns.
+  const std::pair<OptionCheck, QString> rows[2][2] = {
+      {{OptionCheck::kSameQuality, u"Misma calidad"_s}, {OptionCheck::kNoVideo, u"Quitar Video"_s}},
+      {{OptionCheck::kTwoPass, u"2 Pass (Mayor Calidad)"_s},
+       {OptionCheck::kMpeg4HQ, u"mpeg4 HQ"_s}},
+  };
+  for (int row = 0; row < 2; ++row) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    for (const auto& [check, caption] : rows[row]) {
+      line->addWidget(AddOptionCheck(check, caption, frame));
+    }
+    line->addStretch(1);
+    grid->addLayout(line, 4 + row, 0, 1, 3);
+  }
   return frame;
 }
 
@@ -359,6 +404,7 @@ QGroupBox* ConverterWindow::BuildOtherFrame() {
   auto add_box = [&](OptionBox box, const QString& unit, int row, int column) {
     grid->addWidget(AddOptionBox(box, frame), row, column);
     auto* label = new QLabel(unit, frame);
+    label->setObjectName(ControlName(box) + u"Unit"_s);
     units_[static_cast<int>(box)] = label;
     grid->addWidget(label, row, column + 1);
   };
@@ -382,7 +428,10 @@ QGroupBox* ConverterWindow::BuildInfoFrame() {
     auto* box = new QLineEdit(frame);
     box->setObjectName(names[i]);
     box->setMaxLength(kMetadataMaxLength);
-    grid->addWidget(new QLabel(captions[i], frame), i, 0);
+    auto* label = new QLabel(captions[i], frame);
+    label->setObjectName(names[i] + u"Label"_s);
+    label->setBuddy(box);
+    grid->addWidget(label, i, 0);
     grid->addWidget(box, i, 1);
     info_boxes_[i] = box;
   }
@@ -414,13 +463,15 @@ void ConverterWindow::ChooseFile() {
 void ConverterWindow::Refresh() {
   const bool busy = session_.IsBusy();
   // The menu may have set its own caption; only a new file name replaces it.
-  if (session_.Caption() != shown_caption_) {
-    shown_caption_ = session_.Caption();
-    if (!shown_caption_.isEmpty()) setWindowTitle(shown_caption_);
+  if (session_.CaptionSerial() != shown_caption_serial_) {
+    shown_caption_serial_ = session_.CaptionSerial();
+    setWindowTitle(session_.Caption());
   }
   text1_->setText(session_.InputPath());
   command1_->setEnabled(!busy);
-  if (combo1_->currentText() != session_.OutputType()) {
+  if (session_.PresetLayout()) {
+    combo1_->setCurrentIndex(0);
+  } else if (combo1_->currentText() != session_.OutputType()) {
     combo1_->setCurrentIndex(combo1_->findText(session_.OutputType()));
   }
   combo1_->setEnabled(!busy);

@@ -51,6 +51,8 @@ class ConverterWindow : public QWidget {
 
  private:
   void BuildControls();
+  // Names the boxes that have no label of their own, from the texts shown beside them.
+  void NameForScreenReaders();
   QGroupBox* BuildVideoFrame();
   QGroupBox* BuildAudioFrame();
   QGroupBox* BuildOtherFrame();
@@ -92,6 +94,6 @@ class ConverterWindow : public QWidget {
   std::array<QLineEdit*, kOptionBoxCount> boxes_{};
   std::array<QLabel*, kOptionBoxCount> units_{};
   std::array<QLineEdit*, 3> info_boxes_{};  // Text8, Text9, Text10
-  QString shown_caption_;
+  int shown_caption_serial_ = 0;
   bool centred_ = false;
 };

@@ -48,8 +48,6 @@ QString ConverterProgram() {
   return QStandardPaths::findExecutable(u"ffmpeg"_s);
 }
 
-QString ProbeProgram() { return QStandardPaths::findExecutable(u"ffprobe"_s); }
-
 bool IsRefusedExtension(const QString& extension) {
   static const QSet<QString> kRefused = {
       u".3gp2"_s,  u".4xm"_s,   u".iff"_s,   u".mtv"_s,   u".alaw"_s,  u".apc"_s,      u".ape"_s,
@@ -129,7 +127,7 @@ QList<QStringList> FfmpegRuns(const ConverterCommand& command, const QString& wo
 
   const QStringList head =
       QStringList{u"-hide_banner"_s, u"-nostdin"_s, u"-y"_s,        u"-loglevel"_s,
-                  u"error"_s,        u"-nostats"_s, u"-progress"_s, u"pipe:1"_s} +
+                  u"level+info"_s,   u"-nostats"_s, u"-progress"_s, u"pipe:1"_s} +
       options.before_input + QStringList{u"-i"_s, Absolute(command.input_path)} +
       options.after_input;
   const QStringList tail = Metadata(command) << Absolute(command.output_path);
@@ -201,4 +199,61 @@ void ProgressReader::Feed(const QByteArray& bytes) {
       ended_ = true;
     }
   }
+}
+
+namespace {
+
+// A line longer than this is no line of ffmpeg's log worth keeping whole.
+constexpr qsizetype kMaxLogLine = 64 * 1024;
+
+}  // namespace
+
+void FfmpegLogReader::Feed(const QByteArray& bytes) {
+  pending_ += bytes;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < pending_.size(); ++i) {
+    if (pending_[i] != '\n' && pending_[i] != '\r') continue;
+    ReadLine(pending_.mid(start, i - start));
+    start = i + 1;
+  }
+  pending_.remove(0, start);
+  if (pending_.size() > kMaxLogLine) pending_.clear();
+}
+
+void FfmpegLogReader::ReadLine(const QByteArray& line) {
+  if (line.trimmed().isEmpty()) return;
+  // The level tag follows the optional "[context @ address] " prefix.
+  static const QByteArray kTags[] = {"[info] ",    "[error] ",   "[fatal] ", "[panic] ",
+                                     "[warning] ", "[verbose] ", "[debug] ", "[trace] "};
+  qsizetype at = -1;
+  QByteArray tag;
+  for (const QByteArray& candidate : kTags) {
+    const qsizetype found = line.indexOf(candidate);
+    if (found >= 0 && (at < 0 || found < at)) {
+      at = found;
+      tag = candidate;
+    }
+  }
+  // Only the context prefix may stand before the tag.
+  if (at > 0 && !line.startsWith('[')) at = -1;
+  if (at < 0) {
+    last_untagged_ = line.trimmed();
+    return;
+  }
+  const QByteArray text = line.left(at) + line.mid(at + tag.size());
+  if (tag == "[error] " || tag == "[fatal] " || tag == "[panic] ") {
+    last_error_ = text.trimmed();
+  } else if (tag == "[info] " && !duration_seen_ && at == 0) {
+    // "  Duration: 00:01:40.05, start: 0.000000, bitrate: 466 kb/s" under "Input #0".
+    const QByteArray body = text.trimmed();
+    if (!body.startsWith("Duration: ")) return;
+    duration_seen_ = true;
+    const qsizetype comma = body.indexOf(',');
+    input_seconds_ = ParseSeconds(QString::fromLatin1(body.mid(10, comma < 0 ? -1 : comma - 10)));
+    if (input_seconds_ && *input_seconds_ <= 0) input_seconds_.reset();
+  }
+}
+
+QString FfmpegLogReader::LastError() const {
+  return QString::fromLocal8Bit(last_error_.isEmpty() ? last_untagged_ : last_error_);
 }

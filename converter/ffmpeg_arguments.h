@@ -12,8 +12,6 @@ struct ConverterCommand;
 // The converter program: AppFolder/ffmpeg.dll when that file exists, else ffmpeg on PATH;
 // empty when there is neither.
 QString ConverterProgram();
-// ffprobe on PATH, which tells the input's duration; empty when it is missing.
-QString ProbeProgram();
 
 // Extensions the installed ffmpeg finds no output format for (compared without case).
 bool IsRefusedExtension(const QString& extension);
@@ -26,7 +24,10 @@ struct FfmpegOptions {
 };
 FfmpegOptions TranslateOptions(const QString& legacy_options);
 
-// The ffmpeg runs of a conversion, one argument list each: two for two-pass, whose first
+// The ffmpeg runs of a conversion, one argument list each. ffmpeg reports its progress on
+// standard output and its log at the info level, each line tagged with its level, on standard
+// error: the log tells the input's duration, so no second program has to read the input.
+// One run each: two for two-pass, whose first
 // writes its statistics and a throw-away output into `work_folder`. No shell reads them:
 // input and output are absolute paths, so no name is taken for an option or a protocol.
 QList<QStringList> FfmpegRuns(const ConverterCommand& command, const QString& work_folder);
@@ -52,4 +53,26 @@ class ProgressReader {
   QByteArray pending_;
   std::optional<double> output_seconds_;
   bool ended_ = false;
+};
+
+// Reads ffmpeg's level-tagged log ("[info] ...", "[aac @ 0x...] [error] ...") as it arrives:
+// the duration of the input, and the last error line as the user should see it.
+class FfmpegLogReader {
+ public:
+  void Feed(const QByteArray& bytes);
+  // The input's duration from its "Duration:" line; nullopt before that line, or when ffmpeg
+  // does not know it ("N/A").
+  std::optional<double> InputSeconds() const { return input_seconds_; }
+  // The last line logged as an error (or fatal), without its level tag; else the last line
+  // that carried no level tag; empty when there was neither.
+  QString LastError() const;
+
+ private:
+  void ReadLine(const QByteArray& line);
+
+  QByteArray pending_;
+  bool duration_seen_ = false;
+  std::optional<double> input_seconds_;
+  QByteArray last_error_;
+  QByteArray last_untagged_;
 };

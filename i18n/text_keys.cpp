@@ -120,11 +120,51 @@ constexpr TextPlace kBrowser[] = {
     {kDescargarvideo, u"Command6", kCaption},
 };
 
+// The converter's texts that came without a key.
+constexpr KeyText kAudio{u"audio", u"Audio"};
+constexpr KeyText kVideo{u"video", u"Video"};
+constexpr KeyText kSeg{u"seg", u"seg."};
+
 constexpr TextPlace kConverter[] = {
-    {kVideopen, u"Command1", kCaption},  {kConvert, u"Command2", kCaption},
-    {kConvertespe, u"Label1", kCaption}, {kTypefile, u"Label2", kCaption},
-    {kTamavideo, u"Label3", kCaption},   {kOtros, u"Command5", kCaption},
+    {kVideopen, u"Command1", kCaption},
+    {kConvert, u"Command2", kCaption},
+    {kConvertespe, u"Label1", kCaption},
+    {kTypefile, u"Label2", kCaption},
+    {kTamavideo, u"Label3", kCaption},
+    {kOtros, u"Command5", kCaption},
     {kAgregarinfo, u"Frame4", kCaption},
+    {{u"tipoarchivotip", u"Tipo de archivo a Guardar"}, u"Combo1", kToolTip},
+    {{u"plantillas", u"Plantillas"}, u"Frame5", kCaption},
+    {kAudio, u"Command3", kCaption},
+    {kVideo, u"Command4", kCaption},
+    {kAudio, u"Frame2", kCaption},
+    {kVideo, u"Frame1", kCaption},
+    {{u"otrasopciones", u"Otras Opciones"}, u"Frame3", kCaption},
+    {{u"bitratevideo", u"Bitrate kbps:"}, u"Combo7Label", kCaption},
+    {{u"aspecto", u"Aspecto:"}, u"Combo9Label", kCaption},
+    {{u"codecvideo", u"Codec Video:"}, u"Combo10Label", kCaption},
+    {{u"etiquetavideo", u"Etiqueta video:"}, u"Combo11Label", kCaption},
+    {{u"fps", u"Fotogramas/seg  fps :"}, u"Combo13Label", kCaption},
+    {{u"canales", u"Canales:"}, u"Combo14Label", kCaption},
+    {{u"bitrateaudio", u"Bitrate kb/s:"}, u"Combo3Label", kCaption},
+    {{u"codecaudio", u"Codec Audio:"}, u"Combo16Label", kCaption},
+    {{u"frecuencia", u"Frecuencia Hz:"}, u"Combo17Label", kCaption},
+    {{u"etiquetaaudio", u"Etiqueta Audio:"}, u"Combo18Label", kCaption},
+    {{u"mismacalidad", u"Misma calidad"}, u"Check4", kCaption},
+    {{u"dospasos", u"2 Pass (Mayor Calidad)"}, u"Check2", kCaption},
+    {{u"quitarvideo", u"Quitar Video"}, u"Check1", kCaption},
+    {{u"mpeg4hq", u"mpeg4 HQ"}, u"Check8", kCaption},
+    {{u"quitaraudio", u"Quitar Audio"}, u"Check3", kCaption},
+    {{u"limiteduracion", u"Límite de Duración:"}, u"Check5", kCaption},
+    {{u"iniciaren", u"Iniciar en:"}, u"Check6", kCaption},
+    {{u"limitearchivo", u"Límite del archivo:"}, u"Check7", kCaption},
+    {kSeg, u"Text4Unit", kCaption},
+    {{u"min", u"min."}, u"Text5Unit", kCaption},
+    {kSeg, u"Text6Unit", kCaption},
+    {{u"mb", u"Mb."}, u"Text7Unit", kCaption},
+    {{u"titulo", u"Título: "}, u"Text8Label", kCaption},
+    {{u"interprete", u"Interprete:"}, u"Text9Label", kCaption},
+    {{u"album", u"Album:"}, u"Text10Label", kCaption},
 };
 
 constexpr TextPlace kOptions[] = {
@@ -189,8 +229,26 @@ constexpr KeyText kRuntime[] = {
     {u"subirsegura", u"No se pudo establecer una conexión segura"},
     {u"subirrechazo", u"El servidor rechazó la conexión"},
     {u"subirnoserv", u"No se encontró el servidor"},
+    {u"carpeta", u"Carpeta"},
+    {u"yaexiste", u"Ya existe."},
+    {u"reemplazar", u"¿Desea reemplazarlo?"},
+    {u"nombrearchivo", u"Nombre del archivo:"},
+    {u"nombrevideo", u"Nombre del Video"},
+    {u"sinnombre", u"No se indicó un nombre para el archivo."},
+    {u"sinextension", u"El archivo \"%1\" no tiene extensión."},
+    {u"eligeplantilla", u"Elija una plantilla o un tipo de archivo."},
+    {u"tiponocreable", u"El convertidor no puede crear archivos %1."},
+    {u"noconvertido", u"No se pudo convertir %1:"},
+    {u"noinicia", u"No se pudo iniciar el convertidor %1."},
+    {u"noffmpeg", u"No se encuentra el convertidor ffmpeg."},
+    {u"convdetenido", u"El convertidor se detuvo de forma inesperada."},
+    {u"convcodigo", u"El convertidor terminó con el código %1."},
+    {u"archivoconvertir", u"Archivo a convertir"},
+    {u"listaconvertir", u"Archivos a convertir"},
+    {u"filtromedia", u"Archivos Multimedia(*Videos y Audios)"},
+    {u"filtrotodos", u"Todos Archivos(*.*)"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSubirnoserv) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kFiltrotodos) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -70,6 +70,25 @@ enum class RuntimeTextKey {
   kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
   kSubirrechazo,   // the upload server refused the connection
   kSubirnoserv,    // the upload server was not found
+  // The converter's messages and names; "%1" stands for the value put in.
+  kCarpeta,           // a dropped name without "." (a folder)
+  kYaexiste,          // the output exists: "<path>" Ya existe.
+  kReemplazar,        // ... and the question after it
+  kNombrearchivo,     // prompt of the new-name box
+  kNombrevideo,       // title of the new-name box
+  kSinnombre,         // no new name given
+  kSinextension,      // an input whose name has no "."
+  kEligeplantilla,    // neither a preset nor an output type chosen
+  kTiponocreable,     // an output type ffmpeg cannot write
+  kNoconvertido,      // a failed conversion, before ffmpeg's reason
+  kNoinicia,          // ffmpeg could not be started
+  kNoffmpeg,          // no ffmpeg found
+  kConvdetenido,      // ffmpeg crashed or was killed
+  kConvcodigo,        // ffmpeg failed without a message
+  kArchivoconvertir,  // screen-reader name of the converter's path box
+  kListaconvertir,    // screen-reader name of the converter's batch list
+  kFiltromedia,       // the open dialog's media filter
+  kFiltrotodos,       // the open dialog's every-file filter
 };
 
 // Indexed by RuntimeTextKey.

@@ -245,8 +245,7 @@ class ConverterCommandTest : public QObject {
     QTest::newRow("templates, none chosen")
         << "/v/a.flv" << -1 << "Plantillas" << false << "Elija una plantilla o un tipo de archivo.";
     QTest::newRow("templates, one chosen") << "/v/a.flv" << 0 << "Plantillas" << false << "";
-    QTest::newRow("empty duration")
-        << "/v/a.flv" << 0 << "Plantillas" << true << "Escriba la duración en segundos.";
+    QTest::newRow("empty duration: no limit") << "/v/a.flv" << 0 << "Plantillas" << true << "";
     QTest::newRow("refused type") << "/v/a.flv" << -1 << ".IFF" << false
                                   << "El convertidor no puede crear archivos .IFF.";
     QTest::newRow("refused type, other case")
@@ -319,7 +318,7 @@ class ConverterCommandTest : public QObject {
                                    u"-nostdin"_s,
                                    u"-y"_s,
                                    u"-loglevel"_s,
-                                   u"error"_s,
+                                   u"level+info"_s,
                                    u"-nostats"_s,
                                    u"-progress"_s,
                                    u"pipe:1"_s,
@@ -424,6 +423,54 @@ class ConverterCommandTest : public QObject {
     reader.Feed("inue\nout_time_us=4000000\r\nprogress=end\n");
     QCOMPARE(reader.OutputSeconds().value_or(-1), 4.0);
     QVERIFY(reader.Ended());
+  }
+
+  void ReadsTheLog_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<double>("seconds");  // -1: unknown
+    QTest::addColumn<QString>("error");
+    const QByteArray input =
+        "[info] Input #0, flv, from 'in.flv':\n[info]   Metadata:\n"
+        "[info]     encoder         : Lavf59.27.100\n"
+        "[info]   Duration: 00:01:40.05, start: 0.000000, bitrate: 466 kb/s\n"
+        "[info]   Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n";
+    QTest::newRow("success") << input +
+                                    "[info] Output #0, mp3, to 'out.mp3':\n"
+                                    "[info]   Duration: 00:00:09.00\n"
+                                    "[info] size=      64kB time=00:00:04.05 bitrate= 129\r\n"
+                             << 100.05 << QString();
+    QTest::newRow("encoder error")
+        << input +
+               "[aac @ 0x55eafa690b00] [error] Specified sample rate 12345 is not supported\n"
+               "[error] Error initializing output stream 0:1 -- Error while opening encoder\n"
+               "[warning] something else\n[info] Conversion failed!\n"
+        << 100.05 << u"Error initializing output stream 0:1 -- Error while opening encoder"_s;
+    QTest::newRow("context kept")
+        << QByteArray("[image2 @ 0x1] [error] Could not open file : nodir/001.jpeg\n") << -1.0
+        << u"[image2 @ 0x1] Could not open file : nodir/001.jpeg"_s;
+    QTest::newRow("unknown length")
+        << QByteArray(
+               "[info] Input #0, mjpeg, from 'a.mjpeg':\n[info]   Duration: N/A, bitrate: N/A\n"
+               "[fatal] junk.flv: Invalid data found when processing input\n")
+        << -1.0 << u"junk.flv: Invalid data found when processing input"_s;
+    QTest::newRow("untagged line")
+        << QByteArray("usage: ffmpeg [options]\n\n") << -1.0 << u"usage: ffmpeg [options]"_s;
+    // A value in the text is no "Duration:" line of the input.
+    QTest::newRow("title with Duration")
+        << QByteArray("[info]     title           : Duration: 00:00:05.00\n") << -1.0 << QString();
+  }
+
+  void ReadsTheLog() {
+    QFETCH(QByteArray, log);
+    QFETCH(double, seconds);
+    QFETCH(QString, error);
+    // Whole, and in pieces of every size up to 7 bytes: lines arrive cut anywhere.
+    for (qsizetype piece = log.size(); piece > 0; piece = piece > 7 ? 7 : piece - 1) {
+      FfmpegLogReader reader;
+      for (qsizetype at = 0; at < log.size(); at += piece) reader.Feed(log.mid(at, piece));
+      QCOMPARE(reader.InputSeconds().value_or(-1.0), seconds);
+      QCOMPARE(reader.LastError(), error);
+    }
   }
 };
 

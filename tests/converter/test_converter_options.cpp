@@ -241,10 +241,13 @@ class ConverterOptionsTest : public QObject {
     QCOMPARE(options.DurationLimit(), u" -t 5 "_s);
     options.SetChecked(OptionCheck::kDurationLimit, false);
     QCOMPARE(options.DurationLimit(), QString());
-    // Ticked again, the box is emptied: a -t without a number.
+    // Ticked again, the box is emptied: no limit, rather than a -t without a number.
     options.SetChecked(OptionCheck::kDurationLimit, true);
     QCOMPARE(options.BoxText(OptionBox::kDuration), QString());
-    QCOMPARE(options.DurationLimit(), u" -t  "_s);
+    QCOMPARE(options.DurationLimit(), QString());
+    options.SetBoxText(OptionBox::kDuration, u"7"_s);
+    options.SetBoxText(OptionBox::kDuration, u" "_s);
+    QCOMPARE(options.DurationLimit(), QString());
   }
 };
 

@@ -146,6 +146,71 @@ class ConverterSessionTest : public QObject {
     QVERIFY(!session.CloseRefused());
   }
 
+  // Whatever the user does while a batch runs, no second run starts beside it.
+  void NothingStartsASecondRun_data() {
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<int>("queued");  // files the act adds to the batch
+    QTest::newRow("preset picture clicked") << u"preset"_s << 0;
+    QTest::newRow("files dropped on a picture") << u"drop on preset"_s << 1;
+    QTest::newRow("files dropped on the list") << u"drop on list"_s << 1;
+    QTest::newRow("file dropped on the open button") << u"drop on open"_s << 0;
+    QTest::newRow("output type chosen") << u"output type"_s << 0;
+    QTest::newRow("file chosen") << u"chosen file"_s << 0;
+    QTest::newRow("panel pressed") << u"panel"_s << 0;
+    QTest::newRow("preset mode left") << u"leave presets"_s << 0;
+  }
+  void NothingStartsASecondRun() {
+    QFETCH(QString, act);
+    QFETCH(int, queued);
+    ScriptedPrompts prompts;
+    ConverterSession session(prompts);
+    const QStringList files = Files({u"first.wav"_s, u"second.wav"_s});
+    session.ShowChosenFile(files[0]);
+    session.SelectPreset(0);
+    session.Convert();
+    QVERIFY(session.IsBusy());
+    if (act == u"preset"_s) session.SelectPreset(0);
+    if (act == u"drop on preset"_s) session.DropOnPreset(0, {files[1]});
+    if (act == u"drop on list"_s) session.DropOnList({files[1]});
+    if (act == u"drop on open"_s) session.DropOnOpenButton({files[1]});
+    if (act == u"output type"_s) session.ChooseOutputType(u".mp3"_s);
+    if (act == u"chosen file"_s) session.ShowChosenFile(files[1]);
+    if (act == u"panel"_s) session.PressPanel(ConverterSession::Panel::kAudio);
+    if (act == u"leave presets"_s) session.LeavePresetMode();
+    QVERIFY(!session.ConvertEnabled());
+    session.Convert();
+    QCOMPARE(session.InputPath(), files[0]);
+    const QStringList ended = Finish(session);
+    QCOMPARE(ended, files.mid(0, 1 + queued));
+    for (const QString& file : ended) QVERIFY(QFile::exists(file.chopped(4) + u".mp3"_s));
+    QCOMPARE(QFile::exists(files[1].chopped(4) + u".mp3"_s), queued > 0);
+    QVERIFY(prompts.asked().isEmpty());
+    QVERIFY(session.ConvertEnabled());
+  }
+
+  // A ticked duration limit with an empty box converts the whole input.
+  void EmptyDurationConvertsWithoutALimit() {
+    ScriptedPrompts prompts;
+    ConverterSession session(prompts);
+    const QString file = Files({u"a.wav"_s})[0];
+    session.ShowChosenFile(file);
+    session.SelectPreset(0);
+    session.Options().SetChecked(OptionCheck::kDurationLimit, true);
+    session.Convert();
+    QCOMPARE(Finish(session), QStringList{file});
+    QVERIFY(prompts.asked().isEmpty());
+    QVERIFY(QFileInfo(file.chopped(4) + u".mp3"_s).size() > 0);
+  }
+
+  void OpeningOnNoFileGivesAnEmptyCaption() {
+    ScriptedPrompts prompts;
+    ConverterSession session(prompts);
+    const int serial = session.CaptionSerial();
+    session.OpenOnFile(QString());
+    QCOMPARE(session.Caption(), QString());
+    QVERIFY(session.CaptionSerial() != serial);
+  }
+
   void BatchGoesOnPastFailuresAndRefusals() {
     ScriptedPrompts prompts;
     ConverterSession session(prompts);

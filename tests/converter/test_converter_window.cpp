@@ -1,9 +1,11 @@
 // The converter window Form12 over its session, offscreen, converting with the real ffmpeg;
 // and the converter-alone start of the real dunmora on the X display of the test run.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include "converter/converter_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
+#include "i18n/lookup_text.h"
 #include "tests/converter/tone_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/x11_windows.h"
@@ -96,6 +99,7 @@ class ConverterWindowTest : public QObject {
       const QString name = u"/Imagenes/"_s + QString::number(i) + u".jpg"_s;
       QVERIFY(QFile::copy(QStringLiteral(DUNMORA_DATA_DIR) + name, app + name));
     }
+    QVERIFY(QFile::copy(QStringLiteral(DUNMORA_DATA_DIR "/icon.ico"), app + u"/icon.ico"_s));
     SetAppFolder(app);
     if (QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty()) return;
     QVERIFY(tones_.Make(dir_.path()));
@@ -115,7 +119,35 @@ class ConverterWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window_));
   }
 
-  void cleanup() { delete window_; }
+  void cleanup() {
+    delete window_;
+    SetLanguageFile(QString());
+  }
+
+  // A window built anew in the language of `file` (empty: Spanish).
+  void Reopen(const QString& file) {
+    delete window_;
+    SetLanguageFile(file);
+    init();
+  }
+
+  // The texts the user reads in the window: captions, titles, tool tips.
+  QStringList ShownTexts() const {
+    QStringList texts;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+      if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
+        texts << label->text();
+      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        texts << button->text();
+      } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        texts << group->title();
+      }
+      texts << widget->toolTip();
+    }
+    texts << Find<QComboBox>(u"Combo1"_s)->itemText(0);
+    texts.removeAll(QString());
+    return texts;
+  }
 
   void OpensInPresetMode() {
     QCOMPARE(window_->objectName(), u"Form12"_s);
@@ -316,6 +348,131 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(sounds_, QStringList(3, AppFile(u"sonidos/convert.wav"_s)));
     for (const QString& file : files) QVERIFY(QFile::exists(file.chopped(4) + u".mp3"_s));
     QCOMPARE(ended_ + main_shown_, 0);
+  }
+
+  void ConvertirStaysDisabledWhileTheBatchRuns() {
+    if (!tones_.IsMade()) QSKIP("ffmpeg is needed");
+    const QStringList files = Files({u"first.wav"_s, u"queued.wav"_s});
+    auto* command2 = Find<QPushButton>(u"Command2"_s);
+    QVERIFY(Drop(Picture(0), {files[0]}));
+    QStringList ended;
+    connect(&window_->Session(), &ConverterSession::ConversionEnded, this,
+            [&] { ended << window_->Session().InputPath(); });
+    Click(command2);
+    QVERIFY(window_->Session().IsBusy());
+    // What once enabled it again: a preset picture, a drop, the panel buttons.
+    Click(Picture(0));
+    QVERIFY(!command2->isEnabled());
+    QVERIFY(Drop(Picture(1), {files[1]}));
+    for (const QString& name : {u"Command3"_s, u"Command4"_s, u"Command5"_s}) {
+      Click(Find(name));
+      QVERIFY2(!command2->isEnabled(), qPrintable(name));
+    }
+    Click(command2);
+    // Only a guard against a hang: each conversion takes a fraction of a second.
+    QVERIFY(QTest::qWaitFor([&] { return !window_->Session().IsBusy(); }, 60000));
+    QCOMPARE(ended, files);
+    QVERIFY(QFile::exists(files[0].chopped(4) + u".mp3"_s));
+    QVERIFY(command2->isEnabled());
+    QVERIFY(prompts_.asked().isEmpty());
+  }
+
+  void HasTheProgramIcon() { QVERIFY(!window_->windowIcon().isNull()); }
+
+  // dunmora convertir, with no file: an empty file box and an empty caption.
+  void OpeningOnNoFileEmptiesTheCaption() {
+    window_->Session().OpenOnFile(QString());
+    QCOMPARE(window_->windowTitle(), QString());
+    QCOMPARE(Find<QLineEdit>(u"Text1"_s)->text(), QString());
+  }
+
+  // Each box, list and combo box is announced by what it is for, in every language.
+  void NamesEveryControlForScreenReaders_data() {
+    QTest::addColumn<QString>("language_file");
+    QTest::newRow("Spanish") << QString();
+    QTest::newRow("English") << QStringLiteral(DUNMORA_DATA_DIR "/Ing.lng");
+  }
+  void NamesEveryControlForScreenReaders() {
+    QFETCH(QString, language_file);
+    Reopen(language_file);
+    QList<QWidget*> controls;
+    for (auto* box : window_->findChildren<QLineEdit*>()) controls << box;
+    for (auto* combo : window_->findChildren<QComboBox*>()) controls << combo;
+    for (auto* list : window_->findChildren<QListWidget*>()) controls << list;
+    QCOMPARE(controls.size(), 9 + kOptionListCount + 1 + 1);
+    QSet<QString> names;
+    for (QWidget* control : controls) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+      QVERIFY(face != nullptr);
+      const QString name = face->text(QAccessible::Name).trimmed();
+      QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+      if (names.contains(name)) qWarning() << "twice:" << name << control->objectName();
+      names << name;
+    }
+    // Names tell the controls apart; Combo1 and Text3 may share theirs: one stands for the other.
+    QVERIFY(names.size() >= controls.size() - 1);
+  }
+
+  // An English or French user sees no Spanish: every text shown is the language file's.
+  void ShowsTheLanguageFileTexts_data() {
+    QTest::addColumn<QString>("language_file");
+    QTest::newRow("English") << QStringLiteral(DUNMORA_DATA_DIR "/Ing.lng");
+    QTest::newRow("French") << QStringLiteral(DUNMORA_DATA_DIR "/Fra.lng");
+  }
+  void ShowsTheLanguageFileTexts() {
+    QFETCH(QString, language_file);
+    QFile file(language_file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QSet<QString> translated;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      // Windows-1252 and Latin-1 agree on every letter these files use.
+      translated << QString::fromLatin1(line.mid(line.indexOf('=') + 1)).trimmed();
+    }
+    Reopen(language_file);
+    for (const QString& text : ShownTexts()) {
+      QVERIFY2(translated.contains(text.trimmed()), qPrintable(text));
+    }
+    QVERIFY(ConverterWindow::OpenFilter().startsWith(LookupText(u"filtromedia"_s, QString()) +
+                                                     u"|*.mp3;"_s));
+  }
+
+  // Every caption fits its control, in each panel and language, at any scale of the test run.
+  void NoTextIsCut_data() {
+    QTest::addColumn<QString>("language_file");
+    QTest::newRow("Spanish") << QString();
+    QTest::newRow("English") << QStringLiteral(DUNMORA_DATA_DIR "/Ing.lng");
+    QTest::newRow("French") << QStringLiteral(DUNMORA_DATA_DIR "/Fra.lng");
+  }
+  void NoTextIsCut() {
+    QFETCH(QString, language_file);
+    Reopen(language_file);
+    auto check_shown = [&](const QString& where) {
+      for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget)) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
+          continue;
+        }
+        QSize need = widget->minimumSizeHint();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+          // The style's least width of a push button is no room its caption needs.
+          const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+          need.setWidth(button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin);
+        }
+        QVERIFY2(widget->width() >= need.width() && widget->height() >= need.height(),
+                 qPrintable(where + u": "_s + widget->objectName() + u" "_s +
+                            QTest::toString(widget->size()) + u" < "_s + QTest::toString(need)));
+        // Inside its window, too.
+        const QRect in_window(widget->mapTo(window_, QPoint()), widget->size());
+        QVERIFY2(window_->rect().contains(in_window), qPrintable(widget->objectName()));
+      }
+    };
+    check_shown(u"presets"_s);
+    Choose(Find<QComboBox>(u"Combo1"_s), u".avi"_s);
+    for (const QString& button : {u"Command4"_s, u"Command5"_s, u"Command3"_s}) {
+      Click(Find(button));
+      check_shown(button);
+    }
   }
 
   void CloseEndsTheProgramOrShowsTheMainWindow_data() {
