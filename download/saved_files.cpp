@@ -22,25 +22,46 @@ const QString kPrefix = QStringLiteral("Brisol ");
 const QString kNamePromptTitle = QStringLiteral("Nombre del Video");
 
 // The characters a title may not bring into a file name. Control characters (NUL, ESC, DEL,
-// ...) go too: they have no place in a name the user reads or types.
-QString BlankCharacters(QString text) {
-  for (QChar& c : text) {
-    if (QStringView(u"/\\<>:|\"*?&").contains(c) || c.category() == QChar::Other_Control) {
-      c = u' ';
+// ...) go too: they have no place in a name the user reads or types; so do the invisible and
+// direction-changing format characters (U+202E, U+200B, U+FEFF, ...), which make a name show
+// as something else, and half of a character pair, which has no bytes of its own on disk.
+// Each character, a pair counted as one, becomes one blank.
+QString BlankCharacters(const QString& text) {
+  QString blanked;
+  blanked.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      const char32_t pair = QChar::surrogateToUcs4(c, text[i + 1]);
+      if (QChar::category(pair) == QChar::Other_Format) {
+        blanked += u' ';
+      } else {
+        blanked += c;
+        blanked += text[i + 1];
+      }
+      ++i;
+    } else if (QStringView(u"/\\<>:|\"*?&").contains(c) || c.isSurrogate() ||
+               c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+      blanked += u' ';
+    } else {
+      blanked += c;
     }
   }
-  return text;
+  return blanked;
 }
+
+// The length of a name as the file system gets it.
+qsizetype NameBytes(const QString& name) { return QFile::encodeName(name).size(); }
 
 // prefix + name + suffix, the name shortened on a character boundary until the whole fits
 // in one file name.
 QString FittedName(const QString& prefix, QString name, const QString& suffix) {
-  const qsizetype fixed = prefix.toUtf8().size() + suffix.toUtf8().size();
-  qsizetype bytes = name.toUtf8().size();
+  const qsizetype fixed = NameBytes(prefix) + NameBytes(suffix);
+  qsizetype bytes = NameBytes(name);
   while (fixed + bytes > kMaxNameBytes && !name.isEmpty()) {
     qsizetype cut = name.size() - 1;
     if (cut > 0 && name[cut].isLowSurrogate() && name[cut - 1].isHighSurrogate()) --cut;
-    bytes -= name.sliced(cut).toUtf8().size();
+    bytes -= NameBytes(name.sliced(cut));
     name.truncate(cut);
   }
   return prefix + name + suffix;

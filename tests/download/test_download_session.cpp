@@ -91,6 +91,23 @@ class DownloadSessionTest : public QObject {
              WatchPage(server_.Url(""), "Mi clip").size() + 2);
   }
 
+  // The YouTube extractor skips a fixed 10 characters of the title: on a page whose title
+  // has only 9 before an emoji, the title starts with the second half of that emoji. The half
+  // goes, and the long title still fits in one file name.
+  void TitleCutInsideACharacterPairIsSaved() {
+    const QString emoji = QStringLiteral("\U0001F600");
+    server_.Route("/watch?v=halfapair00",
+                  TestHttpResponse::Ok(
+                      WatchPage(server_.Url(""), "")
+                          .replace("YouTube - ", ("YouTube -" + emoji.repeated(130)).toUtf8())));
+    server_.Route("/normal", TestHttpResponse::Pattern(1000));
+    Download(server_.Url("/watch?v=halfapair00"));
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    QCOMPARE(session_->VideoTitle(), emoji.repeated(129));
+    QCOMPARE(QDir(DownloadFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Brisol " + emoji.repeated(61) + ".flv"});
+  }
+
   void ErrorsEndThePassAndSaveNothing_data() {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QString>("message_title");

@@ -55,8 +55,18 @@ class SavedFilesTest : public QObject {
     QTest::newRow("main: trimmed ends") << "  &Clip&  " << Channel::kMain << "Clip";
     QTest::newRow("main: other controls")
         << u"a\0b\x1b[0mc\x7f\x85"_s << Channel::kMain << "a b [0mc";
-    QTest::newRow("main: look-alikes and bidi stay")
-        << u"a\u2215b\uFF0Fc\u202E"_s << Channel::kMain << u"a\u2215b\uFF0Fc\u202E"_s;
+    QTest::newRow("main: look-alikes stay")
+        << u"a\u2215b\uFF0Fc\u29F8"_s << Channel::kMain << u"a\u2215b\uFF0Fc\u29F8"_s;
+    // A name such as "evil\u202Egpj.exe.flv" shows as something else; a tag character
+    // outside the plane of the others is one character too, and gives one blank.
+    QTest::newRow("main: invisible and direction-changing characters")
+        << u"evil\u202Egpj.exe\u200Bx\uFEFFy\u00ADz\u200Dw\u2066v\U000E0041u"_s << Channel::kMain
+        << "evil gpj.exe x y z w v u";
+    QTest::newRow("main: emoji stay, halves of a pair go")
+        << u"\U0001F600a"_s + QChar(0xD83D) + u"b"_s + QChar(0xDE00) << Channel::kMain
+        << u"\U0001F600a b"_s;
+    QTest::newRow("second: format characters too")
+        << u"\u202Ex\uFEFF"_s << Channel::kSecond << " x ";
     QTest::newRow("second: not trimmed")
         << " Clip: one/two? " << Channel::kSecond << " Clip  one two  ";
     QTest::newRow("second: controls too") << "a\tb\nc\0" << Channel::kSecond << "a b c";
@@ -344,7 +354,7 @@ class SavedFilesTest : public QObject {
     };
     for (const auto& [name, title] : titles) QTest::newRow(name) << title;
   }
-  // Every saved name: non-empty, valid UTF-8, at most 255 bytes, no "/" or control
+  // Every saved name: non-empty, valid UTF-8, at most 255 bytes, no "/", control or format
   // character, not "." or "..", and the file sits directly in the download folder.
   void HostileTitles() {
     QFETCH(QString, title);
@@ -360,7 +370,9 @@ class SavedFilesTest : public QObject {
       QVERIFY(QStringView(name).isValidUtf16());
       QVERIFY(name.toUtf8().size() <= 255);
       QVERIFY(!name.contains(u'/'));
-      for (QChar c : name) QVERIFY(c.category() != QChar::Other_Control);
+      for (QChar c : name) {
+        QVERIFY(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);
+      }
       QCOMPARE(info.canonicalPath(), QDir(folder_).canonicalPath());
       QVERIFY(QDir(folder_).entryList(QDir::Files | QDir::Hidden).contains(name));
       QCOMPARE(ReadFile(outcome.path), video_);
