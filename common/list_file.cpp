@@ -12,14 +12,41 @@ namespace {
 constexpr QStringView kDateFormat = u"yyyy-MM-dd";
 constexpr QStringView kTimeFormat = u"HH:mm:ss";
 
+// Others on the machine have no business reading which pages the user visited.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+bool IsSchemeCharacter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'+' || c == u'-' || c == u'.';
+}
+
+// An address without its user and password part: "http://user:secret@host/x" is written as
+// "http://host/x". Any other text stays as it is.
+QString WithoutUserInfo(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  const qsizetype colon = text.indexOf(u"://", start);
+  if (colon <= start || !text[start].isLetter()) return text;
+  for (qsizetype i = start; i < colon; ++i) {
+    if (!IsSchemeCharacter(text[i])) return text;
+  }
+  const qsizetype authority = colon + 3;
+  qsizetype end = authority;
+  while (end < text.size() && !QStringView(u"/?#\\").contains(text[end])) ++end;
+  const qsizetype at = QStringView(text).sliced(authority, end - authority).lastIndexOf(u'@');
+  if (at < 0) return text;
+  QString stripped = text;
+  return stripped.remove(authority, at + 1);
+}
 
 std::optional<QByteArray> FormatRecord(const ListRecord& record) {
   QByteArray line;
   for (const ListField& field : record) {
     if (!line.isEmpty()) line.append(',');
     if (const auto* text = std::get_if<QString>(&field)) {
-      QString flat = *text;
+      QString flat = WithoutUserInfo(*text);
       flat.replace(u'\r', u' ').replace(u'\n', u' ');
       line.append('"').append(ToAnsi(flat)).append('"');
       continue;
@@ -93,7 +120,9 @@ bool AppendListRecord(const QString& path, const ListRecord& record) {
   const std::optional<QByteArray> line = FormatRecord(record);
   if (!line) return false;
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) return false;
+  // A file from before this rule keeps its records but not its wider rights.
+  file.setPermissions(kOwnerOnly);
   return file.write(*line) == line->size() && file.flush();
 }
 
@@ -104,7 +133,11 @@ bool RewriteListFile(const QString& path, const QList<ListRecord>& records) {
     if (!line) return false;
     bytes.append(*line);
   }
-  return SaveFileSafely(path, bytes);
+  return SaveFileSafely(path, [&bytes](QIODevice& out) {
+    // The new file takes the rights of the one it replaces unless told otherwise.
+    auto* file = qobject_cast<QFileDevice*>(&out);
+    return file != nullptr && file->setPermissions(kOwnerOnly) && out.write(bytes) == bytes.size();
+  });
 }
 
 QList<ListRecord> ParseListRecords(QByteArrayView bytes, int field_count) {

@@ -13,7 +13,9 @@
 // or #2010-07-15# at exactly midnight (local time, seconds precision).
 //
 // A CR or LF inside a text field is written as a blank, so that no outside text (a page
-// address, a name) can end its record early and add records of its own.
+// address, a name) can end its record early and add records of its own. A text field holding
+// an address ("scheme://...") loses the user and password part of it ("user:secret@"), and the
+// files are readable and writable by their owner only.
 
 using ListField = std::variant<QString, QDateTime>;
 using ListRecord = QList<ListField>;

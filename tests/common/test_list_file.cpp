@@ -74,6 +74,17 @@ class TestListFile : public QObject {
     QTest::newRow("line ends become blanks")
         << ListRecord{u"a\r\nb"_s, u"c\rd\n"_s} << QByteArray("\"a  b\",\"c d \"\r\n");
     QTest::newRow("no byte for it") << ListRecord{u"日本"_s} << QByteArray("\"??\"\r\n");
+    QTest::newRow("user and password left out")
+        << ListRecord{u"http://ana:s3cr3t@www.youtube.com/watch?v=a1"_s, kMidnight}
+        << QByteArray("\"http://www.youtube.com/watch?v=a1\",#2010-07-15#\r\n");
+    QTest::newRow("token, port, no path, in every text field")
+        << ListRecord{u"https://tok@127.0.0.1:8080"_s, u"ftp://u:p@q:w@h/x@y"_s}
+        << QByteArray("\"https://127.0.0.1:8080\",\"ftp://h/x@y\"\r\n");
+    QTest::newRow("an @ after the host stays")
+        << ListRecord{u"http://h/watch?u=a@b#c@d"_s, u"mail me@home"_s}
+        << QByteArray("\"http://h/watch?u=a@b#c@d\",\"mail me@home\"\r\n");
+    QTest::newRow("not an address")
+        << ListRecord{u"a b://c@d"_s, u"://x@y"_s} << QByteArray("\"a b://c@d\",\"://x@y\"\r\n");
   }
 
   void WrittenBytes() {
@@ -190,6 +201,26 @@ class TestListFile : public QObject {
     QVERIFY(AppendListRecord(path, {u"http://a/"_s, u"A"_s}));
     QVERIFY(AppendListRecord(path, {u"http://b/"_s, u"B"_s}));
     QCOMPARE(FileBytes(path), QByteArray("\"http://a/\",\"A\"\r\n\"http://b/\",\"B\"\r\n"));
+  }
+
+  // A new file and one left readable by others by an older version: both end owner-only.
+  void FilesAreTheOwnersOnly() {
+    const QFile::Permissions owner_only = QFile::ReadOwner | QFile::WriteOwner;
+    // The owner's, group's and others' rights (Qt's "user" rights repeat the owner's).
+    const QFile::Permissions mode = QFile::Permissions(0x7077);
+    const QString appended = dir_.filePath("historial.dat");
+    const QString rewritten = dir_.filePath("descargas.txt");
+    QVERIFY(AppendListRecord(appended, {u"http://a/"_s}));
+    QVERIFY(RewriteListFile(rewritten, {{u"http://a/"_s}}));
+    for (const QString& path : {appended, rewritten}) {
+      QCOMPARE(QFile::permissions(path) & mode, owner_only);
+      QVERIFY(QFile::setPermissions(path, owner_only | QFile::ReadGroup | QFile::ReadOther));
+    }
+    QVERIFY(AppendListRecord(appended, {u"http://b/"_s}));
+    QVERIFY(RewriteListFile(rewritten, {{u"http://b/"_s}}));
+    for (const QString& path : {appended, rewritten}) {
+      QCOMPARE(QFile::permissions(path) & mode, owner_only);
+    }
   }
 
   void WriteFailures() {
