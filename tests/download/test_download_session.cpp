@@ -6,6 +6,7 @@
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "download/download_session.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
@@ -50,12 +51,10 @@ class DownloadSessionTest : public QObject {
     QVERIFY(QDir().mkpath(app_folder_));
     QVERIFY(QDir().mkpath(DownloadFolder()));
     SetAppFolder(app_folder_);
-    QFile ini(app_folder_ + "/sites.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\nGoearHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() +
-              "\ngoear=" + server_.Url("/goear/").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() + "\nGoearHost=" +
+        server_.Url("").toUtf8() + "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() +
+        "\ngoear=" + server_.Url("/goear/").mid(7).toUtf8() + "\n"));
   }
 
   void init() {

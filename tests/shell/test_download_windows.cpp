@@ -11,6 +11,7 @@
 #include "download/saved_files.h"
 #include "menus/found_videos_window.h"
 #include "shell/main_window.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
@@ -28,10 +29,9 @@ class DownloadWindowsTest : public QObject {
     QVERIFY(home_.isValid());
     SetAppFolder(home_.path());
     QVERIFY(QDir().mkpath(DownloadFolder()));
-    QFile ini(home_.filePath("sites.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+        "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n"));
   }
 
   void init() { prompts_ = ScriptedPrompts(); }
