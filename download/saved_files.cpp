@@ -7,11 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "download/save_folders.h"
+#include "i18n/text_keys.h"
 
 namespace {
 
@@ -80,14 +81,12 @@ QString CopyInto(const QString& source, const QString& folder, const QString& fi
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return CopyError(target, in.errorString());
 
-  QFile out;
-  do {
-    out.setFileName(folder +
-                    QStringLiteral("/.Brisol-%1.part")
-                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-  } while (QFileInfo::exists(out.fileName()));
-  if (!out.isOpen()) return CopyError(target, out.errorString());
+  // A part file of this process's id is one an earlier program of the same id left behind.
+  QFile out(folder + u'/' + PartFileName());
+  out.remove();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    return CopyError(target, out.errorString());
+  }
 
   QString error;
   while (error.isEmpty() && !in.atEnd()) {
@@ -114,10 +113,24 @@ QString CopyInto(const QString& source, const QString& folder, const QString& fi
 }
 
 SaveOutcome Saved(const QString& folder, const QString& file_name) {
-  return {true, folder + u'/' + file_name, QString()};
+  return {true, folder + u'/' + file_name, QString(), QString()};
 }
 
-SaveOutcome NotSaved(const QString& error) { return {false, QString(), error}; }
+SaveOutcome NotSaved(const QString& error) { return {false, QString(), error, QString()}; }
+
+// The video could not be saved: it keeps its name in the writable folder instead, where the
+// next download's temporary file cannot overwrite it, and the message says where.
+SaveOutcome NotSavedButKept(const QString& temp_file, const QString& error, const QString& name,
+                            const QString& suffix) {
+  const QString kept = KeepInWritableFolder(
+      temp_file, FittedName(kPrefix, name, suffix),
+      [&](int n) { return FittedName(kPrefix, name, QStringLiteral(" (%1)").arg(n) + suffix); });
+  if (kept.isEmpty()) return NotSaved(error);
+  return {false, QString(),
+          error + QStringLiteral("\n\n") + RuntimeText(RuntimeTextKey::kGuardadoen) +
+              QStringLiteral(" \"") + kept + u'"',
+          kept};
+}
 
 SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, const QString& title,
                             const QString& suffix, UserPrompts& prompts) {
@@ -137,22 +150,25 @@ SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, con
     }
   }
   const QString error = CopyInto(temp_file, folder, file_name);
-  return error.isEmpty() ? Saved(folder, file_name) : NotSaved(error);
+  return error.isEmpty() ? Saved(folder, file_name)
+                         : NotSavedButKept(temp_file, error, name, suffix);
 }
 
 SaveOutcome SaveSecondChannel(const QString& temp_file, const QString& folder, const QString& title,
                               const QString& suffix, UserPrompts& prompts) {
-  const QString file_name = FittedName(kPrefix, BlankTitle(title, Channel::kSecond), suffix);
+  const QString name = BlankTitle(title, Channel::kSecond);
+  const QString file_name = FittedName(kPrefix, name, suffix);
   const QString error = CopyInto(temp_file, folder, file_name);
   if (error.isEmpty()) return Saved(folder, file_name);
 
   const QString typed =
       prompts.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
   // Cancel gives up the save rather than writing a hidden ".flv".
-  if (typed.isEmpty()) return NotSaved(error);
+  if (typed.isEmpty()) return NotSavedButKept(temp_file, error, name, suffix);
   const QString typed_name = FittedName(QString(), BlankCharacters(typed), QStringLiteral(".flv"));
   const QString retry_error = CopyInto(temp_file, folder, typed_name);
-  return retry_error.isEmpty() ? Saved(folder, typed_name) : NotSaved(retry_error);
+  return retry_error.isEmpty() ? Saved(folder, typed_name)
+                               : NotSavedButKept(temp_file, retry_error, name, suffix);
 }
 
 }  // namespace
@@ -182,10 +198,12 @@ SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download
                                UserPrompts& prompts) {
   // Names never hold "/", so every file lands directly in this folder.
   const QString folder = QDir(download_folder).canonicalPath();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    return NotSaved(CopyError(download_folder, QStringLiteral("la carpeta no existe")));
-  }
   const QString suffix = SavedFileSuffix(site_key, youtube_quality, channel);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    return NotSavedButKept(temp_file,
+                           CopyError(download_folder, QStringLiteral("la carpeta no existe")),
+                           BlankTitle(video_title, channel), suffix);
+  }
   return channel == Channel::kMain
              ? SaveMainChannel(temp_file, folder, video_title, suffix, prompts)
              : SaveSecondChannel(temp_file, folder, video_title, suffix, prompts);

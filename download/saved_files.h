@@ -20,11 +20,13 @@ struct SaveOutcome {
   bool saved = false;
   QString path;   // where the file was saved
   QString error;  // what to tell the user when it was not
+  QString kept;   // where the video was kept instead when it was not saved; may be empty
 };
 
 // Names the fetched `temp_file` after `video_title` and copies it into `download_folder`,
 // asking through `prompts` when the name is taken (main channel) or the copy fails (second
-// channel). The saved name always stays inside `download_folder`.
+// channel). The saved name always stays inside `download_folder`. A video that cannot be
+// saved there is moved under its name into WritableFolder() (see KeepInWritableFolder).
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,

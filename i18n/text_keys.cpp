@@ -165,8 +165,12 @@ constexpr KeyText kRuntime[] = {
     {u"sino", u"Se borrarán todos los favoritos"},
     {kMenuvideo.key, u"Convertidor de Videos"},
     {u"errormensexit", u"El video se está convertiendo"},
+    {u"guardadoen", u"El video se ha guardado en"},
+    {u"sincarpeta",
+     u"No se puede escribir en ninguna carpeta del programa (%1): los videos no se podrán "
+     u"descargar."},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kErrormensexit) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSincarpeta) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -52,6 +52,8 @@ enum class RuntimeTextKey {
   kSino,           // confirmation before all favourites are cleared
   kMenuvideo,      // converter window caption when opened from the menu
   kErrormensexit,  // closing the converter during a conversion
+  kGuardadoen,     // where a video that could not be saved was kept instead
+  kSincarpeta,     // at start, when no folder can take the program's files; %1: the folders
 };
 
 // Indexed by RuntimeTextKey.

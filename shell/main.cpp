@@ -8,11 +8,12 @@
 #include "common/is_online.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "download/save_folders.h"
+#include "settings/start_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_values.h"
 #include "shell/settings_store.h"
 #include "shell/splash_window.h"
-#include "settings/start_mode.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   }
 
   QtUserPrompts prompts;
+  PrepareSaving(prompts);
   DesktopSoundPlayer sounds;
   std::unique_ptr<MainWindow> main_window;
   auto* splash = new SplashWindow([&] {
