@@ -37,7 +37,10 @@ QStringView Limited(QStringView text) {
   return text.first(length);
 }
 
-std::optional<QString> FindValue(QStringView text, QStringView section, QStringView key) {
+// Calls `visit(key, value)` for every key line of the first section named `section`, in file
+// order, until it returns true. Keys come trimmed, values as the reader returns them.
+template <typename Visit>
+void ForEachKey(QStringView text, QStringView section, Visit visit) {
   bool in_section = false;
   bool section_seen = false;
   qsizetype pos = 0;
@@ -48,7 +51,7 @@ std::optional<QString> FindValue(QStringView text, QStringView section, QStringV
     pos = end + 1;
 
     if (line.startsWith(u'[')) {
-      if (section_seen) return std::nullopt;  // only the first such section counts
+      if (section_seen) return;  // only the first such section counts
       const qsizetype close = line.indexOf(u']');
       const QStringView name = TrimBlanks(line.sliced(1, (close < 0 ? line.size() : close) - 1));
       in_section = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -58,29 +61,55 @@ std::optional<QString> FindValue(QStringView text, QStringView section, QStringV
     if (!in_section) continue;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
-    if (TrimBlanks(line.first(eq)).compare(key, Qt::CaseInsensitive) != 0) continue;
-    return Limited(Unquoted(TrimBlanks(line.sliced(eq + 1)))).toString();
+    if (visit(TrimBlanks(line.first(eq)), Limited(Unquoted(TrimBlanks(line.sliced(eq + 1)))))) {
+      return;
+    }
   }
-  return std::nullopt;
+}
+
+std::optional<QString> FindValue(QStringView text, QStringView section, QStringView key) {
+  std::optional<QString> found;
+  ForEachKey(text, section, [&](QStringView line_key, QStringView value) {
+    if (line_key.compare(key, Qt::CaseInsensitive) != 0) return false;
+    found = value.toString();
+    return true;
+  });
+  return found;
+}
+
+std::optional<QString> ReadText(const QString& path, IniEncoding encoding) {
+  if (path.isEmpty()) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (encoding == IniEncoding::kUtf8) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+  }
+  return FromAnsi(bytes);
 }
 
 }  // namespace
 
 std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
                                     IniEncoding encoding) {
-  if (path.isEmpty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  QString text;
-  if (encoding == IniEncoding::kUtf8) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    text = QString::fromUtf8(bytes);
-  } else {
-    text = FromAnsi(bytes);
-  }
-  return FindValue(text, section, key);
+  const std::optional<QString> text = ReadText(path, encoding);
+  if (!text) return std::nullopt;
+  return FindValue(*text, section, key);
+}
+
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section,
+                                       IniEncoding encoding) {
+  QHash<QString, QString> values;
+  const std::optional<QString> text = ReadText(path, encoding);
+  if (!text) return values;
+  ForEachKey(*text, section, [&](QStringView key, QStringView value) {
+    const QString folded = key.toString().toCaseFolded();
+    if (!values.contains(folded)) values.insert(folded, value.toString());
+    return false;
+  });
+  return values;
 }
 
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QString>
 
 // A reader of INI files that follows the rules of the Windows profile routine the old
@@ -19,6 +20,12 @@ enum class IniEncoding { kAnsi, kUtf8 };
 // section or the key is missing or the file cannot be read. Paths may name Qt resources.
 std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
                                     IniEncoding encoding);
+
+// Every key of `section` with the value ReadIniValue() gives it, for reading many keys of one
+// file at once. Keys are case-folded (QString::toCaseFolded); empty when the file or the
+// section is missing or the file cannot be read.
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section,
+                                       IniEncoding encoding);
 
 // As ReadIniValue, with `default_text` (its trailing blanks removed) when nothing is found.
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

@@ -159,6 +159,36 @@ class LookupTextTest : public QObject {
     QCOMPARE(LookupKeyText(*text), expected);
   }
 
+  // The texts follow the file: a change of its size or of its modification time is read
+  // again; a file left as it was is not read again for every text.
+  void FollowsTheFile() {
+    const QByteArray head = "[Kelvaro Youtube Lenguajes]\r\nesper=";
+    const QString path = WriteLanguageFile(head + "Wait A\r\n");
+    SetLanguageFile(path);
+    const auto text = [] { return LookupText(QStringLiteral("esper"), QStringLiteral("Espere")); };
+    QCOMPARE(text(), QStringLiteral("Wait A"));
+    const QDateTime first = QFileInfo(path).lastModified();
+
+    const auto rewrite = [&](const QByteArray& value, const QDateTime& modified) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+      QCOMPARE(file.write(head + value + "\r\n"), head.size() + value.size() + 2);
+      QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    rewrite("Wait B", first);  // same size, same time: taken for the file already read
+    QCOMPARE(text(), QStringLiteral("Wait A"));
+    rewrite("Wait C", first.addSecs(10));
+    QCOMPARE(text(), QStringLiteral("Wait C"));
+    rewrite("Wait a moment", first.addSecs(10));
+    QCOMPARE(text(), QStringLiteral("Wait a moment"));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(text(), QStringLiteral("Espere"));
+    rewrite("Back", first);
+    QCOMPARE(text(), QStringLiteral("Back"));
+    SetLanguageFile(WriteLanguageFile(head + "Other\r\n", QStringLiteral("other.lng")));
+    QCOMPARE(text(), QStringLiteral("Other"));
+  }
+
   void EmptyValueGivesEmptyQueueTitle() {
     SetLanguageFile(WriteLanguageFile("[Kelvaro Youtube Lenguajes]\r\nfo14=\r\n"));
     QWidget queue;
