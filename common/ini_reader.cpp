@@ -38,17 +38,24 @@ QStringView Limited(QStringView text) {
 }
 
 // Calls `visit(key, value)` for every key line of the first section named `section`, in file
-// order, until it returns true. Keys come trimmed, values as the reader returns them.
+// order, until it returns true. Keys come trimmed, values as the reader returns them. Lines are
+// decoded one at a time, so a large file is never held as one text: no line end byte is part
+// of a longer character in either encoding.
 template <typename Visit>
-void ForEachKey(QStringView text, QStringView section, Visit visit) {
+void ForEachKey(QByteArrayView bytes, IniEncoding encoding, QStringView section, Visit visit) {
+  if (encoding == IniEncoding::kUtf8 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
   bool in_section = false;
   bool section_seen = false;
   qsizetype pos = 0;
-  while (pos < text.size()) {
+  while (pos < bytes.size()) {
     qsizetype end = pos;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
-    const QStringView line = TrimBlanks(text.sliced(pos, end - pos));
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    const QByteArrayView raw = bytes.sliced(pos, end - pos);
     pos = end + 1;
+    // Only a line that may be a section or, inside the section, a key needs its text.
+    if (!in_section && !raw.contains('[')) continue;
+    const QString text = encoding == IniEncoding::kUtf8 ? QString::fromUtf8(raw) : FromAnsi(raw);
+    const QStringView line = TrimBlanks(text);
 
     if (line.startsWith(u'[')) {
       if (section_seen) return;  // only the first such section counts
@@ -67,9 +74,23 @@ void ForEachKey(QStringView text, QStringView section, Visit visit) {
   }
 }
 
-std::optional<QString> FindValue(QStringView text, QStringView section, QStringView key) {
+std::optional<QByteArray> ReadBytes(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
+                                    IniEncoding encoding) {
+  const std::optional<QByteArray> bytes = ReadBytes(path);
+  if (!bytes) return std::nullopt;
   std::optional<QString> found;
-  ForEachKey(text, section, [&](QStringView line_key, QStringView value) {
+  ForEachKey(*bytes, encoding, section, [&](QStringView line_key, QStringView value) {
     if (line_key.compare(key, Qt::CaseInsensitive) != 0) return false;
     found = value.toString();
     return true;
@@ -77,36 +98,16 @@ std::optional<QString> FindValue(QStringView text, QStringView section, QStringV
   return found;
 }
 
-std::optional<QString> ReadText(const QString& path, IniEncoding encoding) {
-  if (path.isEmpty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  if (encoding == IniEncoding::kUtf8) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
-  }
-  return FromAnsi(bytes);
-}
-
-}  // namespace
-
-std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
-                                    IniEncoding encoding) {
-  const std::optional<QString> text = ReadText(path, encoding);
-  if (!text) return std::nullopt;
-  return FindValue(*text, section, key);
-}
-
-QHash<QString, QString> ReadIniSection(const QString& path, const QString& section,
-                                       IniEncoding encoding) {
+QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
+                                      const QSet<QString>& folded_keys, IniEncoding encoding) {
   QHash<QString, QString> values;
-  const std::optional<QString> text = ReadText(path, encoding);
-  if (!text) return values;
-  ForEachKey(*text, section, [&](QStringView key, QStringView value) {
+  const std::optional<QByteArray> bytes = ReadBytes(path);
+  if (!bytes) return values;
+  ForEachKey(*bytes, encoding, section, [&](QStringView key, QStringView value) {
     const QString folded = key.toString().toCaseFolded();
-    if (!values.contains(folded)) values.insert(folded, value.toString());
+    if (folded_keys.contains(folded) && !values.contains(folded)) {
+      values.insert(folded, value.toString());
+    }
     return false;
   });
   return values;

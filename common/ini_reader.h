@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // A reader of INI files that follows the rules of the Windows profile routine the old
@@ -21,11 +22,11 @@ enum class IniEncoding { kAnsi, kUtf8 };
 std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
                                     IniEncoding encoding);
 
-// Every key of `section` with the value ReadIniValue() gives it, for reading many keys of one
-// file at once. Keys are case-folded (QString::toCaseFolded); empty when the file or the
-// section is missing or the file cannot be read.
-QHash<QString, QString> ReadIniSection(const QString& path, const QString& section,
-                                       IniEncoding encoding);
+// The values ReadIniValue() gives for many keys of one file, read in one pass: `folded_keys`
+// holds the keys case-folded (QString::toCaseFolded), and so does the result, which lacks the
+// keys that were not found; empty when the file or the section is missing or unreadable.
+QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
+                                      const QSet<QString>& folded_keys, IniEncoding encoding);
 
 // As ReadIniValue, with `default_text` (its trailing blanks removed) when nothing is found.
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

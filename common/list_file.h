@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <variant>
 
 #include <QByteArrayView>
@@ -40,3 +41,8 @@ QList<ListRecord> ParseListRecords(QByteArrayView bytes, int field_count);
 
 // ParseListRecords over the file's bytes; a missing or unreadable file has no records.
 QList<ListRecord> ReadListFile(const QString& path, int field_count);
+
+// The same records handed to `visit` one by one as the file is read piece by piece, so that a
+// large file never lies whole in memory. False when the file cannot be opened or read.
+bool ForEachListRecord(const QString& path, int field_count,
+                       const std::function<void(ListRecord&&)>& visit);

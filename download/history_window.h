@@ -5,7 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-class QListWidget;
+class HistoryModel;
+class QListView;
 
 // Form11: the download history, page addresses in List1 and their start times in List2, row
 // by row. A double-click puts an address back into the main window's address box.
@@ -23,6 +24,7 @@ class HistoryWindow : public QWidget {
 
  private:
   std::function<void(const QString&)> put_address_;
-  QListWidget* list1_;
-  QListWidget* list2_;
+  HistoryModel* model_;
+  QListView* list1_;  // the model's column 0
+  QListView* list2_;  // its column 1
 };

@@ -221,12 +221,19 @@ bool AppendHistory(const QString& page_address, const QDateTime& started) {
 
 QList<HistoryEntry> ReadHistory() {
   QList<HistoryEntry> entries;
-  for (const ListRecord& record : ReadListFile(HistoryFile(), 2)) {
+  ForEachHistoryRecord([&entries](const QString& address, const QDateTime& started) {
+    entries.append({address, started});
+  });
+  return entries;
+}
+
+void ForEachHistoryRecord(
+    const std::function<void(const QString& page_address, const QDateTime& started)>& visit) {
+  ForEachListRecord(HistoryFile(), 2, [&visit](ListRecord&& record) {
     const auto* address = std::get_if<QString>(&record[0]);
     const auto* started = std::get_if<QDateTime>(&record[1]);
-    if (address && started) entries.append({*address, *started});
-  }
-  return entries;
+    if (address && started) visit(*address, *started);
+  });
 }
 
 void ClearHistory() { QFile::remove(HistoryFile()); }

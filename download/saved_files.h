@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -39,4 +41,8 @@ struct HistoryEntry {
 };
 bool AppendHistory(const QString& page_address, const QDateTime& started);
 QList<HistoryEntry> ReadHistory();
+// The same records handed over one by one as the file is read, for a history too large to
+// hold as a list.
+void ForEachHistoryRecord(
+    const std::function<void(const QString& page_address, const QDateTime& started)>& visit);
 void ClearHistory();

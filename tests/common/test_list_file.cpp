@@ -265,6 +265,33 @@ class TestListFile : public QObject {
     QCOMPARE(FileBytes(path), QByteArray());
   }
 
+  // The file is read a piece at a time; records across the pieces' edges (a CR LF split
+  // between two pieces, a lone CR at an edge, a cut last line) read as the whole file does.
+  void PiecesReadAsTheWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray record = "\"http://www.youtube.com/watch?v=a1\",#2010-07-15 14:03:22#";
+    const qsizetype piece = 1 << 20;
+    for (int shift = -2; shift <= 2; ++shift) {
+      for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        QByteArray bytes(piece + shift - 1 - end.size(), 'x');
+        bytes += '\n' + record + end + record + end;
+        while (bytes.size() < 2 * piece + 100) bytes += record + end;
+        QTest::addRow("edge %+d, %s", shift, end.toPercentEncoding().constData())
+            << bytes + "\"cut";
+      }
+    }
+    QTest::newRow("one line longer than a piece")
+        << "\"" + QByteArray(3 << 20, 'a') + "\",#2010-07-15#\r\n\"b\",#2010-07-16#";
+  }
+  void PiecesReadAsTheWhole() {
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath("historial.dat");
+    QVERIFY(WriteBytes(path, bytes));
+    const QList<ListRecord> whole = ParseListRecords(bytes, 2);
+    QVERIFY(whole.size() > 1);
+    QCOMPARE(Describe(ReadListFile(path, 2)), Describe(whole));
+  }
+
   void HugeLines() {
     const QByteArray huge(4 << 20, 'a');
     const QByteArray bytes =

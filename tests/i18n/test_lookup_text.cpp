@@ -173,6 +173,7 @@ class LookupTextTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
       QCOMPARE(file.write(head + value + "\r\n"), head.size() + value.size() + 2);
+      QVERIFY(file.flush());  // a later write would set the time anew
       QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     rewrite("Wait B", first);  // same size, same time: taken for the file already read
