@@ -54,7 +54,12 @@ void ForEachKey(QByteArrayView bytes, IniEncoding encoding, QStringView section,
     pos = end + 1;
     // Only a line that may be a section or, inside the section, a key needs its text.
     if (!in_section && !raw.contains('[')) continue;
-    const QString text = encoding == IniEncoding::kUtf8 ? QString::fromUtf8(raw) : FromAnsi(raw);
+    const QString text = encoding == IniEncoding::kAnsi ? FromAnsi(raw)
+                         // The decoder drops a byte-order mark that begins its input; inside
+                         // the file it is a character of the line.
+                         : raw.startsWith("\xEF\xBB\xBF")
+                             ? QChar(0xFEFF) + QString::fromUtf8(raw.sliced(3))
+                             : QString::fromUtf8(raw);
     const QStringView line = TrimBlanks(text);
 
     if (line.startsWith(u'[')) {
