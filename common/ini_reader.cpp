@@ -36,18 +36,33 @@ QStringView Limited(QStringView text) {
   return text.first(length);
 }
 
-std::optional<QString> FindValue(QStringView text, QStringView section, QStringView key) {
+// Calls `visit(key, value)` for every key line of the first section named `section`, in file
+// order, until it returns true. Keys come trimmed, values as the reader returns them. Lines are
+// decoded one at a time, so a large file is never held as one text: no line end byte is part
+// of a longer character in either encoding.
+template <typename Visit>
+void ForEachKey(QByteArrayView bytes, IniEncoding encoding, QStringView section, Visit visit) {
+  if (encoding == IniEncoding::kUtf8 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
   bool in_section = false;
   bool section_seen = false;
   qsizetype pos = 0;
-  while (pos < text.size()) {
+  while (pos < bytes.size()) {
     qsizetype end = pos;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
-    const QStringView line = TrimBlanks(text.sliced(pos, end - pos));
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    const QByteArrayView raw = bytes.sliced(pos, end - pos);
     pos = end + 1;
+    // Only a line that may be a section or, inside the section, a key needs its text.
+    if (!in_section && !raw.contains('[')) continue;
+    const QString text = encoding == IniEncoding::kAnsi ? FromAnsi(raw)
+                         // The decoder drops a byte-order mark that begins its input; inside
+                         // the file it is a character of the line.
+                         : raw.startsWith("\xEF\xBB\xBF")
+                             ? QChar(0xFEFF) + QString::fromUtf8(raw.sliced(3))
+                             : QString::fromUtf8(raw);
+    const QStringView line = TrimBlanks(text);
 
     if (line.startsWith(u'[')) {
-      if (section_seen) return std::nullopt;  // only the first such section counts
+      if (section_seen) return;  // only the first such section counts
       const qsizetype close = line.indexOf(u']');
       const QStringView name = TrimBlanks(line.sliced(1, (close < 0 ? line.size() : close) - 1));
       in_section = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -57,29 +72,49 @@ std::optional<QString> FindValue(QStringView text, QStringView section, QStringV
     if (!in_section) continue;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
-    if (TrimBlanks(line.first(eq)).compare(key, Qt::CaseInsensitive) != 0) continue;
-    return Limited(Unquoted(TrimBlanks(line.sliced(eq + 1)))).toString();
+    if (visit(TrimBlanks(line.first(eq)), Limited(Unquoted(TrimBlanks(line.sliced(eq + 1)))))) {
+      return;
+    }
   }
-  return std::nullopt;
+}
+
+std::optional<QByteArray> ReadBytes(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
 
 std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
                                     IniEncoding encoding) {
-  if (path.isEmpty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  QString text;
-  if (encoding == IniEncoding::kUtf8) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    text = QString::fromUtf8(bytes);
-  } else {
-    text = FromAnsi(bytes);
-  }
-  return FindValue(text, section, key);
+  const std::optional<QByteArray> bytes = ReadBytes(path);
+  if (!bytes) return std::nullopt;
+  std::optional<QString> found;
+  ForEachKey(*bytes, encoding, section, [&](QStringView line_key, QStringView value) {
+    if (line_key.compare(key, Qt::CaseInsensitive) != 0) return false;
+    found = value.toString();
+    return true;
+  });
+  return found;
+}
+
+QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
+                                      const QSet<QString>& folded_keys, IniEncoding encoding) {
+  QHash<QString, QString> values;
+  const std::optional<QByteArray> bytes = ReadBytes(path);
+  if (!bytes) return values;
+  ForEachKey(*bytes, encoding, section, [&](QStringView key, QStringView value) {
+    const QString folded = key.toString().toCaseFolded();
+    if (folded_keys.contains(folded) && !values.contains(folded)) {
+      values.insert(folded, value.toString());
+    }
+    return false;
+  });
+  return values;
 }
 
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

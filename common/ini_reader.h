@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 // A reader of INI files that follows the rules of the Windows profile routine the old
@@ -19,6 +21,12 @@ enum class IniEncoding { kAnsi, kUtf8 };
 // section or the key is missing or the file cannot be read. Paths may name Qt resources.
 std::optional<QString> ReadIniValue(const QString& path, const QString& section, const QString& key,
                                     IniEncoding encoding);
+
+// The values ReadIniValue() gives for many keys of one file, read in one pass: `folded_keys`
+// holds the keys case-folded (QString::toCaseFolded), and so does the result, which lacks the
+// keys that were not found; empty when the file or the section is missing or unreadable.
+QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
+                                      const QSet<QString>& folded_keys, IniEncoding encoding);
 
 // As ReadIniValue, with `default_text` (its trailing blanks removed) when nothing is found.
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

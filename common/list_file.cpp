@@ -1,5 +1,6 @@
 #include "common/list_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QFile>
@@ -13,12 +14,39 @@ namespace {
 constexpr QStringView kDateFormat = u"yyyy-MM-dd";
 constexpr QStringView kTimeFormat = u"HH:mm:ss";
 
+// Others on the machine have no business reading which pages the user visited.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool IsSchemeCharacter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'+' || c == u'-' || c == u'.';
+}
+
+// An address without its user and password part: "http://user:secret@host/x" is written as
+// "http://host/x". Any other text stays as it is.
+QString WithoutUserInfo(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  const qsizetype colon = text.indexOf(u"://", start);
+  if (colon <= start || !text[start].isLetter()) return text;
+  for (qsizetype i = start; i < colon; ++i) {
+    if (!IsSchemeCharacter(text[i])) return text;
+  }
+  const qsizetype authority = colon + 3;
+  qsizetype end = authority;
+  while (end < text.size() && !QStringView(u"/?#\\").contains(text[end])) ++end;
+  const qsizetype at = QStringView(text).sliced(authority, end - authority).lastIndexOf(u'@');
+  if (at < 0) return text;
+  QString stripped = text;
+  return stripped.remove(authority, at + 1);
+}
+
 std::optional<QByteArray> FormatRecord(const ListRecord& record) {
   QByteArray line;
   for (const ListField& field : record) {
     if (!line.isEmpty()) line.append(',');
     if (const auto* text = std::get_if<QString>(&field)) {
-      QString flat = *text;
+      QString flat = WithoutUserInfo(*text);
       flat.replace(u'\r', u' ').replace(u'\n', u' ');
       line.append('"').append(ToAnsi(flat)).append('"');
       continue;
@@ -35,7 +63,40 @@ std::optional<QByteArray> FormatRecord(const ListRecord& record) {
   return line.append("\r\n");
 }
 
+// The digits of text[pos, pos + count) as a number, or -1 when one is not a digit.
+int Digits(QStringView text, qsizetype pos, qsizetype count) {
+  int value = 0;
+  for (qsizetype i = pos; i < pos + count; ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return -1;
+    value = value * 10 + (text[i].unicode() - u'0');
+  }
+  return value;
+}
+
+// The dates this program writes, read without Qt's general format parser, which costs
+// microseconds a record in a history of a million. Anything else goes to that parser.
+std::optional<std::optional<QDateTime>> ParseWrittenDate(QStringView text) {
+  if (text.size() != 10 && text.size() != 19) return std::nullopt;
+  if (text[4] != u'-' || text[7] != u'-') return std::nullopt;
+  const int year = Digits(text, 0, 4);
+  const int month = Digits(text, 5, 2);
+  const int day = Digits(text, 8, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
+  const QDate date(year, month, day);
+  if (!date.isValid()) return std::optional<QDateTime>();
+  if (text.size() == 10) return std::optional<QDateTime>(QDateTime(date, QTime(0, 0)));
+  if (text[10] != u' ' || text[13] != u':' || text[16] != u':') return std::nullopt;
+  const int hour = Digits(text, 11, 2);
+  const int minute = Digits(text, 14, 2);
+  const int second = Digits(text, 17, 2);
+  if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
+  const QTime time(hour, minute, second);
+  if (!time.isValid()) return std::optional<QDateTime>();
+  return std::optional<QDateTime>(QDateTime(date, time));
+}
+
 std::optional<QDateTime> ParseDate(QStringView text) {
+  if (auto written = ParseWrittenDate(text)) return *written;
   const QDate date =
       QDate::fromString(text.first(std::min<qsizetype>(text.size(), 10)), kDateFormat);
   if (!date.isValid()) return std::nullopt;
@@ -92,7 +153,9 @@ bool AppendListRecord(const QString& path, const ListRecord& record) {
   const std::optional<QByteArray> line = FormatRecord(record);
   if (!line) return false;
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) return false;
+  // A file from before this rule keeps its records but not its wider rights.
+  file.setPermissions(kOwnerOnly);
   return file.write(*line) == line->size() && file.flush();
 }
 
@@ -103,7 +166,11 @@ bool RewriteListFile(const QString& path, const QList<ListRecord>& records) {
     if (!line) return false;
     bytes.append(*line);
   }
-  return SaveFileSafely(path, bytes);
+  return SaveFileSafely(path, [&bytes](QIODevice& out) {
+    // The new file takes the rights of the one it replaces unless told otherwise.
+    auto* file = qobject_cast<QFileDevice*>(&out);
+    return file != nullptr && file->setPermissions(kOwnerOnly) && out.write(bytes) == bytes.size();
+  });
 }
 
 QList<ListRecord> ParseListRecords(QByteArrayView bytes, int field_count) {
@@ -124,8 +191,41 @@ QList<ListRecord> ParseListRecords(QByteArrayView bytes, int field_count) {
   return records;
 }
 
-QList<ListRecord> ReadListFile(const QString& path, int field_count) {
+bool ForEachListRecord(const QString& path, int field_count,
+                       const std::function<void(ListRecord&&)>& visit) {
+  constexpr qint64 kPiece = 1 << 20;  // bytes read at a time
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return ParseListRecords(file.readAll(), field_count);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray pending;
+  bool at_end = false;
+  while (!at_end) {
+    const QByteArray piece = file.read(kPiece);
+    if (file.error() != QFileDevice::NoError) return false;
+    at_end = piece.isEmpty();
+    pending.append(piece);
+    // Only whole lines are parsed before the end: up to the last line end, where a CR at the
+    // very end of what was read may yet be followed by its LF.
+    // What came before this piece held no usable line end but perhaps a last CR.
+    qsizetype cut = pending.size();
+    if (!at_end) {
+      const qsizetype floor = std::max<qsizetype>(pending.size() - piece.size() - 1, 0);
+      qsizetype pos = pending.size() - 1;
+      if (pos >= 0 && pending[pos] == '\r') --pos;
+      while (pos >= floor && pending[pos] != '\n' && pending[pos] != '\r') --pos;
+      cut = pos >= floor ? pos + 1 : 0;
+    }
+    if (cut == 0) continue;
+    for (ListRecord& record : ParseListRecords(QByteArrayView(pending).first(cut), field_count)) {
+      visit(std::move(record));
+    }
+    pending.remove(0, cut);
+  }
+  return true;
+}
+
+QList<ListRecord> ReadListFile(const QString& path, int field_count) {
+  QList<ListRecord> records;
+  ForEachListRecord(path, field_count,
+                    [&records](ListRecord&& record) { records.append(std::move(record)); });
+  return records;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <variant>
 
 #include <QByteArrayView>
@@ -13,7 +14,9 @@
 // or #2010-07-15# at exactly midnight (local time, seconds precision).
 //
 // A CR or LF inside a text field is written as a blank, so that no outside text (a page
-// address, a name) can end its record early and add records of its own.
+// address, a name) can end its record early and add records of its own. A text field holding
+// an address ("scheme://...") loses the user and password part of it ("user:secret@"), and the
+// files are readable and writable by their owner only.
 
 using ListField = std::variant<QString, QDateTime>;
 using ListRecord = QList<ListField>;
@@ -38,3 +41,8 @@ QList<ListRecord> ParseListRecords(QByteArrayView bytes, int field_count);
 
 // ParseListRecords over the file's bytes; a missing or unreadable file has no records.
 QList<ListRecord> ReadListFile(const QString& path, int field_count);
+
+// The same records handed to `visit` one by one as the file is read piece by piece, so that a
+// large file never lies whole in memory. False when the file cannot be opened or read.
+bool ForEachListRecord(const QString& path, int field_count,
+                       const std::function<void(ListRecord&&)>& visit);

@@ -41,11 +41,12 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return SaveFileSafely(path, bytes);
 }
 
+// Lines as the INI reader sees them: a CR alone ends a line too, so that a rewrite never puts
+// a value into what the reader takes for another section.
 QStringList SplitLines(const QByteArray& bytes) {
-  QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-  for (QString& line : lines) {
-    if (line.endsWith(u'\r')) line.chop(1);
-  }
+  QString text = QString::fromUtf8(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   return lines;
 }

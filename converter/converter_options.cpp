@@ -1,5 +1,7 @@
 #include "converter/converter_options.h"
 
+#include <cmath>
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -469,8 +471,11 @@ void ConverterOptions::RunBoxHandler(OptionBox box) {
     case OptionBox::kSizeMb: {
       bool is_number = false;
       const double megabytes = QLocale::c().toDouble(BoxText(box).trimmed(), &is_number);
-      if (is_number) {
-        size_limit_ = u" -fs "_s + QString::number(qRound64(megabytes * kBytesPerMegabyte)) + u' ';
+      const double bytes = megabytes * kBytesPerMegabyte;
+      // A number too large for a byte count (or not a number) is no change, like any other
+      // text that is not a number.
+      if (is_number && std::abs(bytes) < 9e18) {
+        size_limit_ = u" -fs "_s + QString::number(qRound64(bytes)) + u' ';
       }
       break;
     }

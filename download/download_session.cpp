@@ -125,6 +125,20 @@ void DownloadSession::SetVideoAddress(const QString& address) {
 void DownloadSession::SetVideoTitle(const QString& title) {
   QString cleaned = title;
   cleaned.replace(u'\t', u' ').replace(u'\n', u' ');
+  // The extractors cut titles at fixed offsets, which can split a character pair (an emoji):
+  // the half left over is no character at all, so it goes.
+  QString whole;
+  whole.reserve(cleaned.size());
+  for (qsizetype i = 0; i < cleaned.size(); ++i) {
+    const QChar c = cleaned[i];
+    if (c.isHighSurrogate() && i + 1 < cleaned.size() && cleaned[i + 1].isLowSurrogate()) {
+      whole += c;
+      whole += cleaned[++i];
+    } else if (!c.isSurrogate()) {
+      whole += c;
+    }
+  }
+  cleaned = whole;
   video_title_ = cleaned.trimmed();
   SetDisplay(DownloadDisplay::kLabel8, video_title_);
 }

@@ -1,11 +1,12 @@
 #include "download/history_window.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
-#include <QLocale>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 
 #include "appearance/appearance.h"
+#include "download/history_model.h"
 #include "download/saved_files.h"
 
 HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent,
@@ -13,25 +14,37 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint),
       put_address_(std::move(put_address)),
       appearance_(appearance),
-      list1_(new QListWidget(this)),
-      list2_(new QListWidget(this)) {
+      model_(new HistoryModel(this)),
+      list1_(new QListView(this)),
+      list2_(new QListView(this)) {
   setObjectName(QStringLiteral("Form11"));
   setWindowTitle(QStringLiteral("Historial de videos descargados"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(640, 320);
   list1_->setObjectName(QStringLiteral("List1"));
   list2_->setObjectName(QStringLiteral("List2"));
+  for (QListView* list : {list1_, list2_}) {
+    list->setModel(model_);
+    // Rows of one height let a list of a million records lay out without measuring each.
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+  list2_->setModelColumn(1);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(list1_, 3);
   layout->addWidget(list2_, 1);
 
   // Row i of one list belongs to row i of the other.
-  connect(list1_, &QListWidget::currentRowChanged, list2_,
-          [this](int row) { list2_->setCurrentRow(row); });
-  connect(list2_, &QListWidget::currentRowChanged, list1_,
-          [this](int row) { list1_->setCurrentRow(row); });
-  connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (put_address_) put_address_(item->text());
+  const auto follow = [this](QListView* other) {
+    return [this, other](const QModelIndex& current) {
+      const QModelIndex row = model_->index(current.row(), other->modelColumn());
+      if (other->currentIndex() != row) other->setCurrentIndex(row);
+    };
+  };
+  connect(list1_->selectionModel(), &QItemSelectionModel::currentChanged, list2_, follow(list2_));
+  connect(list2_->selectionModel(), &QItemSelectionModel::currentChanged, list1_, follow(list1_));
+  connect(list1_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (put_address_) put_address_(model_->PageAddress(index.row()));
     close();
   });
 
@@ -47,17 +60,10 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
 
 void HistoryWindow::Load() {
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
-  list1_->clear();
-  list2_->clear();
-  const QLocale locale;
-  for (const HistoryEntry& entry : ReadHistory()) {
-    list1_->addItem(entry.page_address);
-    list2_->addItem(locale.toString(entry.started, QLocale::ShortFormat));
-  }
+  model_->Load();
 }
 
 void HistoryWindow::ClearHistoryAndLists() {
   ClearHistory();
-  list1_->clear();
-  list2_->clear();
+  model_->Clear();
 }

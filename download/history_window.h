@@ -6,7 +6,8 @@
 #include <QWidget>
 
 class Appearance;
-class QListWidget;
+class HistoryModel;
+class QListView;
 
 // Form11: the download history, page addresses in List1 and their start times in List2, row
 // by row. A double-click puts an address back into the main window's address box.
@@ -25,6 +26,7 @@ class HistoryWindow : public QWidget {
  private:
   std::function<void(const QString&)> put_address_;
   Appearance* appearance_;
-  QListWidget* list1_;
-  QListWidget* list2_;
+  HistoryModel* model_;
+  QListView* list1_;  // the model's column 0
+  QListView* list2_;  // its column 1
 };

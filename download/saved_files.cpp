@@ -7,12 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "common/file_names.h"
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "download/save_folders.h"
+#include "i18n/text_keys.h"
 
 namespace {
 
@@ -22,15 +23,18 @@ constexpr qint64 kCopyPiece = 1 << 20;    // bytes
 const QString kPrefix = QStringLiteral("Brisol ");
 const QString kNamePromptTitle = QStringLiteral("Nombre del Video");
 
+// The length of a name as the file system gets it.
+qsizetype NameBytes(const QString& name) { return QFile::encodeName(name).size(); }
+
 // prefix + name + suffix, the name shortened on a character boundary until the whole fits
 // in one file name.
 QString FittedName(const QString& prefix, QString name, const QString& suffix) {
-  const qsizetype fixed = prefix.toUtf8().size() + suffix.toUtf8().size();
-  qsizetype bytes = name.toUtf8().size();
+  const qsizetype fixed = NameBytes(prefix) + NameBytes(suffix);
+  qsizetype bytes = NameBytes(name);
   while (fixed + bytes > kMaxNameBytes && !name.isEmpty()) {
     qsizetype cut = name.size() - 1;
     if (cut > 0 && name[cut].isLowSurrogate() && name[cut - 1].isHighSurrogate()) --cut;
-    bytes -= name.sliced(cut).toUtf8().size();
+    bytes -= NameBytes(name.sliced(cut));
     name.truncate(cut);
   }
   return prefix + name + suffix;
@@ -49,14 +53,12 @@ QString CopyInto(const QString& source, const QString& folder, const QString& fi
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return CopyError(target, in.errorString());
 
-  QFile out;
-  do {
-    out.setFileName(folder +
-                    QStringLiteral("/.Brisol-%1.part")
-                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-  } while (QFileInfo::exists(out.fileName()));
-  if (!out.isOpen()) return CopyError(target, out.errorString());
+  // A part file of this process's id is one an earlier program of the same id left behind.
+  QFile out(folder + u'/' + PartFileName());
+  out.remove();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    return CopyError(target, out.errorString());
+  }
 
   QString error;
   while (error.isEmpty() && !in.atEnd()) {
@@ -83,10 +85,24 @@ QString CopyInto(const QString& source, const QString& folder, const QString& fi
 }
 
 SaveOutcome Saved(const QString& folder, const QString& file_name) {
-  return {true, folder + u'/' + file_name, QString()};
+  return {true, folder + u'/' + file_name, QString(), QString()};
 }
 
-SaveOutcome NotSaved(const QString& error) { return {false, QString(), error}; }
+SaveOutcome NotSaved(const QString& error) { return {false, QString(), error, QString()}; }
+
+// The video could not be saved: it keeps its name in the writable folder instead, where the
+// next download's temporary file cannot overwrite it, and the message says where.
+SaveOutcome NotSavedButKept(const QString& temp_file, const QString& error, const QString& name,
+                            const QString& suffix) {
+  const QString kept = KeepInWritableFolder(
+      temp_file, FittedName(kPrefix, name, suffix),
+      [&](int n) { return FittedName(kPrefix, name, QStringLiteral(" (%1)").arg(n) + suffix); });
+  if (kept.isEmpty()) return NotSaved(error);
+  return {false, QString(),
+          error + QStringLiteral("\n\n") + RuntimeText(RuntimeTextKey::kGuardadoen) +
+              QStringLiteral(" \"") + kept + u'"',
+          kept};
+}
 
 SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, const QString& title,
                             const QString& suffix, UserPrompts& prompts) {
@@ -106,23 +122,26 @@ SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, con
     }
   }
   const QString error = CopyInto(temp_file, folder, file_name);
-  return error.isEmpty() ? Saved(folder, file_name) : NotSaved(error);
+  return error.isEmpty() ? Saved(folder, file_name)
+                         : NotSavedButKept(temp_file, error, name, suffix);
 }
 
 SaveOutcome SaveSecondChannel(const QString& temp_file, const QString& folder, const QString& title,
                               const QString& suffix, UserPrompts& prompts) {
-  const QString file_name = FittedName(kPrefix, BlankTitle(title, Channel::kSecond), suffix);
+  const QString name = BlankTitle(title, Channel::kSecond);
+  const QString file_name = FittedName(kPrefix, name, suffix);
   const QString error = CopyInto(temp_file, folder, file_name);
   if (error.isEmpty()) return Saved(folder, file_name);
 
   const QString typed =
       prompts.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
   // Cancel gives up the save rather than writing a hidden ".flv".
-  if (typed.isEmpty()) return NotSaved(error);
+  if (typed.isEmpty()) return NotSavedButKept(temp_file, error, name, suffix);
   const QString typed_name =
       FittedName(QString(), BlankNameCharacters(typed), QStringLiteral(".flv"));
   const QString retry_error = CopyInto(temp_file, folder, typed_name);
-  return retry_error.isEmpty() ? Saved(folder, typed_name) : NotSaved(retry_error);
+  return retry_error.isEmpty() ? Saved(folder, typed_name)
+                               : NotSavedButKept(temp_file, retry_error, name, suffix);
 }
 
 }  // namespace
@@ -152,10 +171,12 @@ SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download
                                UserPrompts& prompts) {
   // Names never hold "/", so every file lands directly in this folder.
   const QString folder = QDir(download_folder).canonicalPath();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    return NotSaved(CopyError(download_folder, QStringLiteral("la carpeta no existe")));
-  }
   const QString suffix = SavedFileSuffix(site_key, youtube_quality, channel);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    return NotSavedButKept(temp_file,
+                           CopyError(download_folder, QStringLiteral("la carpeta no existe")),
+                           BlankTitle(video_title, channel), suffix);
+  }
   return channel == Channel::kMain
              ? SaveMainChannel(temp_file, folder, video_title, suffix, prompts)
              : SaveSecondChannel(temp_file, folder, video_title, suffix, prompts);
@@ -173,12 +194,19 @@ bool AppendHistory(const QString& page_address, const QDateTime& started) {
 
 QList<HistoryEntry> ReadHistory() {
   QList<HistoryEntry> entries;
-  for (const ListRecord& record : ReadListFile(HistoryFile(), 2)) {
+  ForEachHistoryRecord([&entries](const QString& address, const QDateTime& started) {
+    entries.append({address, started});
+  });
+  return entries;
+}
+
+void ForEachHistoryRecord(
+    const std::function<void(const QString& page_address, const QDateTime& started)>& visit) {
+  ForEachListRecord(HistoryFile(), 2, [&visit](ListRecord&& record) {
     const auto* address = std::get_if<QString>(&record[0]);
     const auto* started = std::get_if<QDateTime>(&record[1]);
-    if (address && started) entries.append({*address, *started});
-  }
-  return entries;
+    if (address && started) visit(*address, *started);
+  });
 }
 
 void ClearHistory() { QFile::remove(HistoryFile()); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,11 +22,13 @@ struct SaveOutcome {
   bool saved = false;
   QString path;   // where the file was saved
   QString error;  // what to tell the user when it was not
+  QString kept;   // where the video was kept instead when it was not saved; may be empty
 };
 
 // Names the fetched `temp_file` after `video_title` and copies it into `download_folder`,
 // asking through `prompts` when the name is taken (main channel) or the copy fails (second
-// channel). The saved name always stays inside `download_folder`.
+// channel). The saved name always stays inside `download_folder`. A video that cannot be
+// saved there is moved under its name into WritableFolder() (see KeepInWritableFolder).
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
@@ -37,4 +41,8 @@ struct HistoryEntry {
 };
 bool AppendHistory(const QString& page_address, const QDateTime& started);
 QList<HistoryEntry> ReadHistory();
+// The same records handed over one by one as the file is read, for a history too large to
+// hold as a list.
+void ForEachHistoryRecord(
+    const std::function<void(const QString& page_address, const QDateTime& started)>& visit);
 void ClearHistory();

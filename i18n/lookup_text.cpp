@@ -1,15 +1,76 @@
 #include "i18n/lookup_text.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include "common/ini_reader.h"
 #include "i18n/i18n_log.h"
+#include "i18n/text_keys.h"
 
 namespace {
 
 QString& LanguageFileHolder() {
   static QString path;
   return path;
+}
+
+// The texts of the language file as last read, and the file as it was then. A file that
+// changes size or modification time is read again, so the texts always follow the file. One
+// reading fetches every key the program knows and every key asked for so far, so the file is
+// read once however many texts a window sets; a key asked for the first time costs one more.
+struct TextCache {
+  QString path;
+  bool exists = false;
+  qint64 size = -1;
+  QDateTime modified;
+  QSet<QString> read_keys;  // case-folded, looked for in the last reading
+  QHash<QString, QString> values;
+};
+
+QSet<QString> ProgramKeys() {
+  QSet<QString> keys;
+  for (const KeyText& text : RuntimeTexts()) keys.insert(text.key.toString().toCaseFolded());
+  for (const WindowTextTable& table : WindowTextTables()) {
+    for (const TextPlace& place : table.places) {
+      keys.insert(place.text.key.toString().toCaseFolded());
+    }
+  }
+  return keys;
+}
+
+std::optional<QString> FileText(const QString& path, const QString& folded_key) {
+  static TextCache cache;
+  const QFileInfo info(path);
+  const bool exists = !path.isEmpty() && info.exists();
+  const qint64 size = exists ? info.size() : -1;
+  const QDateTime modified = exists ? info.lastModified() : QDateTime();
+  if (path != cache.path || exists != cache.exists || size != cache.size ||
+      modified != cache.modified) {
+    cache.path = path;
+    cache.exists = exists;
+    cache.size = size;
+    cache.modified = modified;
+    cache.values.clear();
+    if (cache.read_keys.isEmpty()) cache.read_keys = ProgramKeys();
+    cache.read_keys.insert(folded_key);
+    if (exists) {
+      cache.values = ReadIniValues(path, QStringLiteral("Kelvaro Youtube Lenguajes"),
+                                   cache.read_keys, IniEncoding::kAnsi);
+    }
+  } else if (!cache.read_keys.contains(folded_key)) {
+    cache.read_keys.insert(folded_key);
+    if (exists) {
+      if (auto value = ReadIniValue(path, QStringLiteral("Kelvaro Youtube Lenguajes"), folded_key,
+                                    IniEncoding::kAnsi)) {
+        cache.values.insert(folded_key, *value);
+      }
+    }
+  }
+  const auto found = cache.values.constFind(folded_key);
+  if (found == cache.values.constEnd()) return std::nullopt;
+  return *found;
 }
 
 }  // namespace
@@ -25,6 +86,7 @@ void SetLanguageFile(const QString& path) {
 }
 
 QString LookupText(const QString& key, const QString& default_text) {
-  return ReadProfileString(LanguageFile(), QStringLiteral("Kelvaro Youtube Lenguajes"), key,
-                           default_text, IniEncoding::kAnsi);
+  if (auto text = FileText(LanguageFile(), key.toCaseFolded())) return *text;
+  // No such key: the default, shaped as the reader shapes it.
+  return ReadProfileString(QString(), QString(), QString(), default_text, IniEncoding::kAnsi);
 }

@@ -8,5 +8,7 @@ QString LanguageFile();
 void SetLanguageFile(const QString& path);
 
 // The text of `key` in the section "Kelvaro Youtube Lenguajes" of LanguageFile(), else
-// `default_text` without its trailing blanks. Reads the file anew on every call.
+// `default_text` without its trailing blanks. Follows the file: one changed in size or
+// modification time since the last call is read again, an unchanged one is not. For the
+// window's thread only.
 QString LookupText(const QString& key, const QString& default_text);

@@ -247,8 +247,12 @@ constexpr KeyText kRuntime[] = {
     {u"listaconvertir", u"Archivos a convertir"},
     {u"filtromedia", u"Archivos Multimedia(*Videos y Audios)"},
     {u"filtrotodos", u"Todos Archivos(*.*)"},
+    {u"guardadoen", u"El video se ha guardado en"},
+    {u"sincarpeta",
+     u"No se puede escribir en ninguna carpeta del programa (%1): los videos no se podrán "
+     u"descargar."},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kFiltrotodos) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSincarpeta) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -89,6 +89,8 @@ enum class RuntimeTextKey {
   kListaconvertir,    // screen-reader name of the converter's batch list
   kFiltromedia,       // the open dialog's media filter
   kFiltrotodos,       // the open dialog's every-file filter
+  kGuardadoen,     // where a video that could not be saved was kept instead
+  kSincarpeta,     // at start, when no folder can take the program's files; %1: the folders
 };
 
 // Indexed by RuntimeTextKey.

@@ -11,6 +11,7 @@
 #include "common/program_network.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "download/save_folders.h"
 #include "i18n/lookup_text.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
 
   // A copy already runs: it gets this command line, and this one ends.
   if (HandOffToRunningMainProgram(command_line)) return 0;
+  PrepareSaving(prompts);
   UploadFlow upload(context, {});
   std::unique_ptr<MainWindow> main_window;
   auto* splash = new SplashWindow(context, [&] {

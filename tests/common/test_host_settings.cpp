@@ -4,6 +4,7 @@
 
 #include "common/host_settings.h"
 #include "common/paths.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -75,20 +76,51 @@ class HostSettingsTest : public QObject {
              QStringLiteral("http://www.dailymotion.com"));
   }
 
-  // A read-only AppFolder (here the built-in resource folder) sends the override to the
-  // per-user data folder, which then wins key by key.
+  // The user's file overrides key by key, whether AppFolder is writable or not (here the
+  // read-only built-in resource folder); a sites.ini in the writable data folder is no
+  // override.
+  void OverrideKeyByKey_data() {
+    QTest::addColumn<QString>("app_folder");
+    QTest::newRow("writable AppFolder") << QString();
+    QTest::newRow("read-only AppFolder") << ":";
+  }
   void OverrideKeyByKey() {
-    SetAppFolder(QStringLiteral(":"));
-    QVERIFY(WritableFolder().startsWith(home_.path()));
+    QFETCH(QString, app_folder);
+    if (!app_folder.isEmpty()) SetAppFolder(app_folder);
+    QVERIFY(HostSettingsOverrideFile().startsWith(home_.filePath("config")));
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=http://127.0.0.1:9\n[services]\nSupportEmail=a@127.0.0.1\n"));
     WriteAll(WritableFile(QStringLiteral("sites.ini")),
-             "[hosts]\nYoutubeHost=http://127.0.0.1:9\n[services]\nSupportEmail=a@127.0.0.1\n");
+             "[hosts]\nYoutubeHost=http://127.0.0.1:7\nTutvHost=http://127.0.0.1:7\n");
     QCOMPARE(HostSetting(QStringLiteral("hosts"), QStringLiteral("YoutubeHost")),
              QStringLiteral("http://127.0.0.1:9"));
     QCOMPARE(HostSetting(QStringLiteral("services"), QStringLiteral("SupportEmail")),
              QStringLiteral("a@127.0.0.1"));
     QCOMPARE(HostSetting(QStringLiteral("hosts"), QStringLiteral("YoutubeWatchHost")),
              QStringLiteral("http://es.youtube.com"));
+    QCOMPARE(HostSetting(QStringLiteral("hosts"), QStringLiteral("TutvHost")),
+             app_folder.isEmpty() ? QStringLiteral("http://127.0.0.1:7")
+                                  : QStringLiteral("http://www.tu.tv"));
     QVERIFY(QFile::remove(WritableFile(QStringLiteral("sites.ini"))));
+    QVERIFY(QFile::remove(HostSettingsOverrideFile()));
+  }
+
+  // The client identifier and developer key come from the user's file alone: a value laid
+  // into the program's folder by a build is not used.
+  void SecretsOnlyFromTheUsersFile() {
+    const QString id = QStringLiteral("UploadClientId");
+    const QString key = QStringLiteral("uploaddeveloperkey");
+    WriteAll(app_->filePath(QStringLiteral("sites.ini")),
+             "[services]\nUploadClientId=from-build\nUploadDeveloperKey=from-build\n"
+             "SupportEmail=b@127.0.0.1\n");
+    QCOMPARE(HostSetting(QStringLiteral("services"), id), QString());
+    QCOMPARE(HostSetting(QStringLiteral("SERVICES"), key), QString());
+    QCOMPARE(HostSetting(QStringLiteral("services"), QStringLiteral("SupportEmail")),
+             QStringLiteral("b@127.0.0.1"));
+    QVERIFY(WriteHostSettingsOverride("[services]\nUploadClientId=mine\nUploadDeveloperKey=k1\n"));
+    QCOMPARE(HostSetting(QStringLiteral("services"), id), QStringLiteral("mine"));
+    QCOMPARE(HostSetting(QStringLiteral("services"), key), QStringLiteral("k1"));
+    QVERIFY(QFile::remove(HostSettingsOverrideFile()));
   }
 
  private:

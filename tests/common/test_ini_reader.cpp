@@ -103,6 +103,10 @@ class IniReaderTest : public QObject {
     QVERIFY(WriteBytes(path_, "\xef\xbb\xbf[hosts]\nh=ñ\nlong=" + QByteArray(254, 'a') + emoji));
     QCOMPARE(ReadIniValue(path_, "hosts", "h", IniEncoding::kUtf8), u"ñ"_s);
     QCOMPARE(ReadIniValue(path_, "hosts", "long", IniEncoding::kUtf8), QString(254, u'a'));
+    // Only the file's first bytes can be its byte-order mark: one opening a later line is a
+    // character of that line, which is then no section.
+    QVERIFY(WriteBytes(path_, "[hosts]\n\xef\xbb\xbf[other]\nh=1\n"));
+    QCOMPARE(ReadIniValue(path_, "hosts", "h", IniEncoding::kUtf8), u"1"_s);
   }
 
   void Default_data() {

@@ -74,6 +74,17 @@ class ListFileTest : public QObject {
     QTest::newRow("line ends become blanks")
         << ListRecord{u"a\r\nb"_s, u"c\rd\n"_s} << QByteArray("\"a  b\",\"c d \"\r\n");
     QTest::newRow("no byte for it") << ListRecord{u"日本"_s} << QByteArray("\"??\"\r\n");
+    QTest::newRow("user and password left out")
+        << ListRecord{u"http://ana:s3cr3t@www.youtube.com/watch?v=a1"_s, kMidnight}
+        << QByteArray("\"http://www.youtube.com/watch?v=a1\",#2010-07-15#\r\n");
+    QTest::newRow("token, port, no path, in every text field")
+        << ListRecord{u"https://tok@127.0.0.1:8080"_s, u"ftp://u:p@q:w@h/x@y"_s}
+        << QByteArray("\"https://127.0.0.1:8080\",\"ftp://h/x@y\"\r\n");
+    QTest::newRow("an @ after the host stays")
+        << ListRecord{u"http://h/watch?u=a@b#c@d"_s, u"mail me@home"_s}
+        << QByteArray("\"http://h/watch?u=a@b#c@d\",\"mail me@home\"\r\n");
+    QTest::newRow("not an address")
+        << ListRecord{u"a b://c@d"_s, u"://x@y"_s} << QByteArray("\"a b://c@d\",\"://x@y\"\r\n");
   }
 
   void WrittenBytes() {
@@ -192,6 +203,26 @@ class ListFileTest : public QObject {
     QCOMPARE(FileBytes(path), QByteArray("\"http://a/\",\"A\"\r\n\"http://b/\",\"B\"\r\n"));
   }
 
+  // A new file and one left readable by others by an older version: both end owner-only.
+  void FilesAreTheOwnersOnly() {
+    const QFile::Permissions owner_only = QFile::ReadOwner | QFile::WriteOwner;
+    // The owner's, group's and others' rights (Qt's "user" rights repeat the owner's).
+    const QFile::Permissions mode = QFile::Permissions(0x7077);
+    const QString appended = dir_.filePath("historial.dat");
+    const QString rewritten = dir_.filePath("descargas.txt");
+    QVERIFY(AppendListRecord(appended, {u"http://a/"_s}));
+    QVERIFY(RewriteListFile(rewritten, {{u"http://a/"_s}}));
+    for (const QString& path : {appended, rewritten}) {
+      QCOMPARE(QFile::permissions(path) & mode, owner_only);
+      QVERIFY(QFile::setPermissions(path, owner_only | QFile::ReadGroup | QFile::ReadOther));
+    }
+    QVERIFY(AppendListRecord(appended, {u"http://b/"_s}));
+    QVERIFY(RewriteListFile(rewritten, {{u"http://b/"_s}}));
+    for (const QString& path : {appended, rewritten}) {
+      QCOMPARE(QFile::permissions(path) & mode, owner_only);
+    }
+  }
+
   void WriteFailures() {
     const QString path = dir_.filePath("descargas.txt");
     const QByteArray old_bytes = "\"http://a/\",\"Espere...\"\r\n";
@@ -232,6 +263,33 @@ class ListFileTest : public QObject {
     QVERIFY(WriteBytes(path, "\"a\",\"b\"\r\n"));
     QVERIFY(RewriteListFile(path, {}));
     QCOMPARE(FileBytes(path), QByteArray());
+  }
+
+  // The file is read a piece at a time; records across the pieces' edges (a CR LF split
+  // between two pieces, a lone CR at an edge, a cut last line) read as the whole file does.
+  void PiecesReadAsTheWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray record = "\"http://www.youtube.com/watch?v=a1\",#2010-07-15 14:03:22#";
+    const qsizetype piece = 1 << 20;
+    for (int shift = -2; shift <= 2; ++shift) {
+      for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        QByteArray bytes(piece + shift - 1 - end.size(), 'x');
+        bytes += '\n' + record + end + record + end;
+        while (bytes.size() < 2 * piece + 100) bytes += record + end;
+        QTest::addRow("edge %+d, %s", shift, end.toPercentEncoding().constData())
+            << bytes + "\"cut";
+      }
+    }
+    QTest::newRow("one line longer than a piece")
+        << "\"" + QByteArray(3 << 20, 'a') + "\",#2010-07-15#\r\n\"b\",#2010-07-16#";
+  }
+  void PiecesReadAsTheWhole() {
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath("historial.dat");
+    QVERIFY(WriteBytes(path, bytes));
+    const QList<ListRecord> whole = ParseListRecords(bytes, 2);
+    QVERIFY(whole.size() > 1);
+    QCOMPARE(Describe(ReadListFile(path, 2)), Describe(whole));
   }
 
   void HugeLines() {

@@ -69,6 +69,16 @@ class RegistryTest : public QObject {
     QCOMPARE(RegRead(u"HKLM\\Y"), std::optional<QString>(QStringLiteral("2")));
   }
 
+  // A CR alone ends a line for the reader; the writer reads the file the same way, so the
+  // value it writes lands in the section the reader looks in.
+  void LoneCarriageReturnsEndLines() {
+    WriteAll(RegistryFile(), "[registro]\r[otra]\rHKLM\\Y=\"2\"\r\n");
+    QVERIFY(RegWrite(kLanguageValueKey, QStringLiteral("ingles")));
+    QCOMPARE(RegRead(kLanguageValueKey), std::optional<QString>(QStringLiteral("ingles")));
+    QVERIFY(RegDelete(kLanguageValueKey));
+    QCOMPARE(RegRead(kLanguageValueKey), std::nullopt);
+  }
+
   void DeleteAndUnknownKeys() {
     QCOMPARE(RegRead(kLanguageValueKey), std::nullopt);
     QCOMPARE(RegRead(u"HKCU\\Software\\Nadie"), std::nullopt);

@@ -220,6 +220,8 @@ class ConverterOptionsTest : public QObject {
     QTest::newRow("then text") << QStringList{u"2"_s, u"x"_s} << " -fs 2097152 ";
     QTest::newRow("fraction") << QStringList{u"0.5"_s} << " -fs 524288 ";
     QTest::newRow("never a number") << QStringList{u"abc"_s} << "";
+    QTest::newRow("too large for a byte count")
+        << QStringList{u"2"_s, u"1e70"_s, u"inf"_s, u"nan"_s} << " -fs 2097152 ";
   }
   void SizeLimitKeepsItsLastNumber() {
     QFETCH(QStringList, typed);

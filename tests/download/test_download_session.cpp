@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "download/download_session.h"
 #include "tests/support/test_context.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -59,12 +60,10 @@ class DownloadSessionTest : public QObject {
     QVERIFY(QDir().mkpath(app_folder_));
     QVERIFY(QDir().mkpath(DownloadFolder()));
     SetAppFolder(app_folder_);
-    QFile ini(app_folder_ + "/sites.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\nGoearHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() +
-              "\ngoear=" + server_.Url("/goear/").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() + "\nGoearHost=" +
+        server_.Url("").toUtf8() + "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() +
+        "\ngoear=" + server_.Url("/goear/").mid(7).toUtf8() + "\n"));
   }
 
   void init() {
@@ -105,6 +104,23 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(QFile(WritableFile("Pagina.html")).size(),
              WatchPage(server_.Url(""), "Mi clip").size() + 2);
     QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kSaved});
+  }
+
+  // The YouTube extractor skips a fixed 10 characters of the title: on a page whose title
+  // has only 9 before an emoji, the title starts with the second half of that emoji. The half
+  // goes, and the long title still fits in one file name.
+  void TitleCutInsideACharacterPairIsSaved() {
+    const QString emoji = QStringLiteral("\U0001F600");
+    server_.Route("/watch?v=halfapair00",
+                  TestHttpResponse::Ok(
+                      WatchPage(server_.Url(""), "")
+                          .replace("YouTube - ", ("YouTube -" + emoji.repeated(130)).toUtf8())));
+    server_.Route("/normal", TestHttpResponse::Pattern(1000));
+    Download(server_.Url("/watch?v=halfapair00"));
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    QCOMPARE(session_->VideoTitle(), emoji.repeated(129));
+    QCOMPARE(QDir(DownloadFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Brisol " + emoji.repeated(61) + ".flv"});
   }
 
   void ErrorsEndThePassAndSaveNothing_data() {

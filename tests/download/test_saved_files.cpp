@@ -1,10 +1,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/paths.h"
+#include "download/save_folders.h"
 #include "download/saved_files.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompts.h"
@@ -55,8 +57,18 @@ class SavedFilesTest : public QObject {
     QTest::newRow("main: trimmed ends") << "  &Clip&  " << Channel::kMain << "Clip";
     QTest::newRow("main: other controls")
         << u"a\0b\x1b[0mc\x7f\x85"_s << Channel::kMain << "a b [0mc";
-    QTest::newRow("main: look-alikes and bidi stay")
-        << u"a\u2215b\uFF0Fc\u202E"_s << Channel::kMain << u"a\u2215b\uFF0Fc\u202E"_s;
+    QTest::newRow("main: look-alikes stay")
+        << u"a\u2215b\uFF0Fc\u29F8"_s << Channel::kMain << u"a\u2215b\uFF0Fc\u29F8"_s;
+    // A name such as "evil\u202Egpj.exe.flv" shows as something else; a tag character
+    // outside the plane of the others is one character too, and gives one blank.
+    QTest::newRow("main: invisible and direction-changing characters")
+        << u"evil\u202Egpj.exe\u200Bx\uFEFFy\u00ADz\u200Dw\u2066v\U000E0041u"_s << Channel::kMain
+        << "evil gpj.exe x y z w v u";
+    QTest::newRow("main: emoji stay, halves of a pair go")
+        << u"\U0001F600a"_s + QChar(0xD83D) + u"b"_s + QChar(0xDE00) << Channel::kMain
+        << u"\U0001F600a b"_s;
+    QTest::newRow("second: format characters too")
+        << u"\u202Ex\uFEFF"_s << Channel::kSecond << " x ";
     QTest::newRow("second: not trimmed")
         << " Clip: one/two? " << Channel::kSecond << " Clip  one two  ";
     QTest::newRow("second: controls too") << "a\tb\nc\0" << Channel::kSecond << "a b c";
@@ -213,15 +225,24 @@ class SavedFilesTest : public QObject {
     for (const auto& prompt : prompts.asked()) QCOMPARE(prompt.title, u"Nombre del Video"_s);
     QCOMPARE(outcome.saved, !saved.isEmpty());
     if (saved.isEmpty()) {
+      // What could not be saved keeps the title's name in the writable folder, and the
+      // message says where.
       QVERIFY(!outcome.error.isEmpty());
+      QCOMPARE(QFileInfo(outcome.kept).path(), WritableFolder());
+      QVERIFY(QFileInfo(outcome.kept).fileName().startsWith(u"Brisol Clip."_s));
+      QVERIFY2(outcome.error.endsWith(u"El video se ha guardado en \""_s + outcome.kept + u'"'),
+               qPrintable(outcome.error));
+      QCOMPARE(ReadFile(outcome.kept), video_);
+      QVERIFY(!QFile::exists(temp_file_));
     } else {
+      QVERIFY(outcome.kept.isEmpty());
       QCOMPARE(outcome.path, folder.filePath(saved));
       QCOMPARE(ReadFile(outcome.path), video_);
+      QCOMPARE(ReadFile(temp_file_), video_);
     }
     for (const QString& name : existing) {
       if (name != saved && !name.endsWith(u'/')) QCOMPARE(ReadFile(folder.filePath(name)), "old");
     }
-    QCOMPARE(ReadFile(temp_file_), video_);
     QStringList expected_entries = existing.replaceInStrings(u"/"_s, QString());
     if (!saved.isEmpty() && !expected_entries.contains(saved)) expected_entries << saved;
     expected_entries.sort();
@@ -249,8 +270,31 @@ class SavedFilesTest : public QObject {
         SaveDownloadedFile(temp_file_, folder_, u"Clip"_s, u"youtube"_s, u"0"_s, channel, prompts);
     QVERIFY(!outcome.saved);
     QVERIFY(!outcome.error.isEmpty());
-    if (!folder_missing)
+    if (folder_missing) {
+      QCOMPARE(outcome.kept, WritableFile(u"Brisol Clip.flv"_s));
+      QCOMPARE(ReadFile(outcome.kept), video_);
+    } else {
+      QVERIFY(outcome.kept.isEmpty());
       QVERIFY(QDir(folder_).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+  }
+
+  // A kept video never replaces one kept before; the next fetched file cannot touch it.
+  void KeptVideosTakeFreeNames() {
+    QVERIFY(QDir(folder_).removeRecursively());
+    QVERIFY(WriteFile(WritableFile(u"Brisol Clip (HQ).flv"_s), "kept before"));
+    ScriptedPrompts prompts;
+    const SaveOutcome first = SaveDownloadedFile(temp_file_, folder_, u"Clip"_s, u"youtube"_s,
+                                                 u"5"_s, Channel::kMain, prompts);
+    QCOMPARE(first.kept, WritableFile(u"Brisol Clip (2) (HQ).flv"_s));
+    QVERIFY(WriteFile(temp_file_, "next"));
+    const SaveOutcome second = SaveDownloadedFile(temp_file_, folder_, u"Clip"_s, u"youtube"_s,
+                                                  u"5"_s, Channel::kMain, prompts);
+    QCOMPARE(second.kept, WritableFile(u"Brisol Clip (3) (HQ).flv"_s));
+    QCOMPARE(ReadFile(WritableFile(u"Brisol Clip (HQ).flv"_s)), "kept before");
+    QCOMPARE(ReadFile(first.kept), video_);
+    QCOMPARE(ReadFile(second.kept), "next");
+    QVERIFY(prompts.asked().isEmpty());
   }
 
   // The disk fills half way through replacing a file: the old file stays whole and no part
@@ -344,7 +388,7 @@ class SavedFilesTest : public QObject {
     };
     for (const auto& [name, title] : titles) QTest::newRow(name) << title;
   }
-  // Every saved name: non-empty, valid UTF-8, at most 255 bytes, no "/" or control
+  // Every saved name: non-empty, valid UTF-8, at most 255 bytes, no "/", control or format
   // character, not "." or "..", and the file sits directly in the download folder.
   void HostileTitles() {
     QFETCH(QString, title);
@@ -360,12 +404,68 @@ class SavedFilesTest : public QObject {
       QVERIFY(QStringView(name).isValidUtf16());
       QVERIFY(name.toUtf8().size() <= 255);
       QVERIFY(!name.contains(u'/'));
-      for (QChar c : name) QVERIFY(c.category() != QChar::Other_Control);
+      for (QChar c : name) {
+        QVERIFY(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);
+      }
       QCOMPARE(info.canonicalPath(), QDir(folder_).canonicalPath());
       QVERIFY(QDir(folder_).entryList(QDir::Files | QDir::Hidden).contains(name));
       QCOMPARE(ReadFile(outcome.path), video_);
       QVERIFY(QFile::remove(outcome.path));
     }
+  }
+
+  // A save cut short by a crash leaves its part file; the next start removes it, and only
+  // it: a running program's part file and the user's own files stay.
+  void StalePartFilesGoAtStart() {
+    QProcess ended;
+    ended.start(u"true"_s, QStringList());
+    QVERIFY(ended.waitForFinished());
+    const QStringList stale = {
+        u".Brisol-%1.part"_s.arg(ended.processId()),
+        u".Brisol-%1.part"_s.arg(QCoreApplication::applicationPid()), u".Brisol-99999999.part"_s,
+        u".Brisol-1a2b3c4d.part"_s,  // the random name of an older version
+    };
+    const QStringList kept = {
+        u".Brisol-1.part"_s,  // init runs as long as the machine
+        u"Brisol Clip.flv"_s,
+        u".Brisol-5.txt"_s,
+        u"Brisol-5.part"_s,
+    };
+    QDir folder(folder_);
+    for (const QString& name : stale + kept) QVERIFY(WriteFile(folder.filePath(name), "x"));
+    RemoveStalePartFiles(folder_);
+    QStringList left = kept;
+    left.sort();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+
+    // A save of this program overwrites its own leftover and leaves no part file.
+    QVERIFY(WriteFile(folder.filePath(PartFileName()), "left over"));
+    ScriptedPrompts prompts;
+    QVERIFY(SaveDownloadedFile(temp_file_, folder_, u"Otro"_s, u"youtube"_s, u"0"_s, Channel::kMain,
+                               prompts)
+                .saved);
+    QVERIFY(!QFile::exists(folder.filePath(PartFileName())));
+  }
+
+  // With neither AppFolder (here the read-only resource folder) nor the per-user data
+  // folder writable, the start says so once; with either, it says nothing.
+  void NoWritableFolderIsToldAtStart() {
+    ScriptedPrompts prompts;
+    PrepareSaving(prompts);
+    QVERIFY(prompts.asked().isEmpty());
+    SetAppFolder(u":"_s);
+    PrepareSaving(prompts);
+    QVERIFY(prompts.asked().isEmpty());
+
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME");
+    QVERIFY(WriteFile(root_->filePath(u"a file"_s), "x"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root_->filePath(u"a file/data"_s)));
+    PrepareSaving(prompts);
+    qputenv("XDG_DATA_HOME", data_home);
+    QCOMPARE(prompts.asked().size(), 1);
+    QVERIFY2(prompts.asked().front().text.startsWith(
+                 u"No se puede escribir en ninguna carpeta del programa (:, "_s),
+             qPrintable(prompts.asked().front().text));
   }
 
   void HistoryRecord_data() {

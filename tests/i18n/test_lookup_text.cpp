@@ -96,7 +96,7 @@ class LookupTextTest : public QObject {
   void init() { SetLanguageFile(QString()); }
 
   void CountsEveryDistinctKey() {
-    QCOMPARE(AllKeys().size(), 128);
+    QCOMPARE(AllKeys().size(), 130);
     for (const KeyText& text : AllKeyTexts()) {
       QVERIFY(!text.key.isEmpty());
       QVERIFY2(!text.spanish.isEmpty(), qPrintable(text.key.toString()));
@@ -157,6 +157,37 @@ class LookupTextTest : public QObject {
         std::find_if(all.begin(), all.end(), [&](const KeyText& t) { return t.key == key; });
     QVERIFY(text != all.end());
     QCOMPARE(LookupKeyText(*text), expected);
+  }
+
+  // The texts follow the file: a change of its size or of its modification time is read
+  // again; a file left as it was is not read again for every text.
+  void FollowsTheFile() {
+    const QByteArray head = "[Kelvaro Youtube Lenguajes]\r\nesper=";
+    const QString path = WriteLanguageFile(head + "Wait A\r\n");
+    SetLanguageFile(path);
+    const auto text = [] { return LookupText(QStringLiteral("esper"), QStringLiteral("Espere")); };
+    QCOMPARE(text(), QStringLiteral("Wait A"));
+    const QDateTime first = QFileInfo(path).lastModified();
+
+    const auto rewrite = [&](const QByteArray& value, const QDateTime& modified) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+      QCOMPARE(file.write(head + value + "\r\n"), head.size() + value.size() + 2);
+      QVERIFY(file.flush());  // a later write would set the time anew
+      QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    rewrite("Wait B", first);  // same size, same time: taken for the file already read
+    QCOMPARE(text(), QStringLiteral("Wait A"));
+    rewrite("Wait C", first.addSecs(10));
+    QCOMPARE(text(), QStringLiteral("Wait C"));
+    rewrite("Wait a moment", first.addSecs(10));
+    QCOMPARE(text(), QStringLiteral("Wait a moment"));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(text(), QStringLiteral("Espere"));
+    rewrite("Back", first);
+    QCOMPARE(text(), QStringLiteral("Back"));
+    SetLanguageFile(WriteLanguageFile(head + "Other\r\n", QStringLiteral("other.lng")));
+    QCOMPARE(text(), QStringLiteral("Other"));
   }
 
   void EmptyValueGivesEmptyQueueTitle() {
@@ -330,7 +361,7 @@ class LookupTextTest : public QObject {
         file_keys.append(line.section(u'=', 0, 0));
       }
     }
-    QCOMPARE(file_keys.size(), 128);
+    QCOMPARE(file_keys.size(), 130);
     QCOMPARE(QSet<QString>(file_keys.begin(), file_keys.end()), AllKeys());
     for (const QString& key : file_keys) {
       QVERIFY2(!ReadIniValue(path, kSection, key, IniEncoding::kAnsi).value_or(QString()).isEmpty(),

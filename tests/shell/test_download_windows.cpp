@@ -1,6 +1,7 @@
 // The windows of a download: the main window end to end, the found-videos window and the
 // history window.
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
 #include "tests/support/test_context.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -31,10 +33,9 @@ class DownloadWindowsTest : public QObject {
     QVERIFY(home_.isValid());
     SetAppFolder(home_.path());
     QVERIFY(QDir().mkpath(DownloadFolder()));
-    QFile ini(home_.filePath("sites.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+        "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n"));
   }
 
   void init() {
@@ -118,23 +119,26 @@ class DownloadWindowsTest : public QObject {
     QPointer<HistoryWindow> alive(window);
     window->Load();
     window->show();
-    auto* list1 = window->findChild<QListWidget*>("List1");
-    auto* list2 = window->findChild<QListWidget*>("List2");
-    QCOMPARE(list1->count(), 2);
-    QCOMPARE(list2->count(), 2);
-    QCOMPARE(
-        list2->item(0)->text(),
-        QLocale().toString(QDateTime(QDate(2010, 7, 15), QTime(14, 3, 22)), QLocale::ShortFormat));
-    list2->setCurrentRow(1);
-    QCOMPARE(list1->currentRow(), 1);
+    auto* list1 = window->findChild<QListView*>("List1");
+    auto* list2 = window->findChild<QListView*>("List2");
+    QVERIFY(list1->uniformItemSizes() && list2->uniformItemSizes());
+    const auto text = [](QListView* list, int row) {
+      return list->model()->index(row, list->modelColumn()).data().toString();
+    };
+    QCOMPARE(list1->model()->rowCount(), 2);
+    QCOMPARE(text(list1, 1), QStringLiteral("http://a/2"));
+    QCOMPARE(text(list2, 0), QLocale().toString(QDateTime(QDate(2010, 7, 15), QTime(14, 3, 22)),
+                                                QLocale::ShortFormat));
+    list2->setCurrentIndex(list2->model()->index(1, list2->modelColumn()));
+    QCOMPARE(list1->currentIndex().row(), 1);
 
     window->findChild<QAction*>("borrahisto")->trigger();
-    QCOMPARE(list1->count(), 0);
+    QCOMPARE(list1->model()->rowCount(), 0);
     QVERIFY(!QFile::exists(WritableFile("historial.dat")));
 
     QVERIFY(AppendHistory("http://a/3", QDateTime::currentDateTime()));
     window->Load();
-    Q_EMIT list1->itemDoubleClicked(list1->item(0));
+    Q_EMIT list1->doubleClicked(list1->model()->index(0, 0));
     QCOMPARE(put, QStringLiteral("http://a/3"));
     QTRY_VERIFY(alive.isNull());
   }

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "tests/download/extractors/site_fixtures.h"
 #include "tests/support/test_context.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -89,10 +90,7 @@ class SiteDownloadsTest : public QObject {
     for (const QString& site : SiteExtractorKeys()) {
       ini += (site + u'=' + Host() + u"/pages/"_s + site + u"/\n"_s).toUtf8();
     }
-    QFile sites(app_folder + u"/sites.ini"_s);
-    QVERIFY(sites.open(QIODevice::WriteOnly));
-    sites.write(ini);
-    sites.close();
+    QVERIFY(WriteHostSettingsOverride(ini));
 
     for (const auto& [target, answer] : kFixtureAnswers) {
       server_.Route(target.toUtf8(),

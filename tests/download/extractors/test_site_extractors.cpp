@@ -5,6 +5,7 @@
 #include "download/extractors/site_extractors.h"
 #include "download/transfer_control.h"
 #include "tests/download/extractors/site_fixtures.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -67,10 +68,7 @@ class SiteExtractorsTest : public QObject {
 
     QByteArray ini = "[hosts]\n";
     for (const QString& key : kFixtureHostKeys) ini += (key + u'=' + Server() + u'\n').toUtf8();
-    QFile sites(WritableFile(u"sites.ini"_s));
-    QVERIFY(sites.open(QIODevice::WriteOnly));
-    sites.write(ini);
-    sites.close();
+    QVERIFY(WriteHostSettingsOverride(ini));
 
     for (const auto& [target, answer] : kFixtureAnswers) {
       const QString body = Placed(FixtureAnswerText(answer));
