@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QLocale>
-#include <QMenu>
 
 #include "appearance/appearance.h"
 #include "download/saved_files.h"
@@ -35,14 +34,10 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
     close();
   });
 
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("menu5"));
-  QAction* clear = menu->addAction(QStringLiteral("Borrar Historial"));
-  clear->setObjectName(QStringLiteral("borrahisto"));
-  connect(clear, &QAction::triggered, this, &HistoryWindow::ClearHistoryAndLists);
   list2_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list2_, &QWidget::customContextMenuRequested, this,
-          [this, menu](const QPoint& at) { menu->popup(list2_->mapToGlobal(at)); });
+  connect(list2_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Q_EMIT HistoryMenuRequested(list2_->viewport()->mapToGlobal(at));
+  });
 }
 
 void HistoryWindow::Load() {

@@ -114,6 +114,11 @@ constexpr TextPlace kMenus[] = {
 
 constexpr TextPlace kFeedback[] = {
     {kCerrar, u"Command1", kCaption},
+    {{u"enviarcoment", u"Enviar Comentario"}, {}, kWindowTitle},
+    {{u"nombre", u"Nombre:"}, u"Label1", kCaption},
+    {{u"correo", u"Correo:"}, u"Label2", kCaption},
+    {{u"mensaje", u"Mensaje:"}, u"Label3", kCaption},
+    {{u"enviar", u"Enviar"}, u"Command2", kCaption},
 };
 
 constexpr TextPlace kBrowser[] = {
@@ -189,8 +194,13 @@ constexpr KeyText kRuntime[] = {
     {u"subirsegura", u"No se pudo establecer una conexión segura"},
     {u"subirrechazo", u"El servidor rechazó la conexión"},
     {u"subirnoserv", u"No se encontró el servidor"},
+    {u"mensajeenviado", u"Mensaje enviado"},
+    {u"nodisponible", u"Esta ventana todavía no está disponible."},
+    {u"creditoshecho", u"Hecho por los desarrolladores de dunmora"},
+    {u"creditoslibres", u"Se apoya en estas bibliotecas libres:"},
+    {u"creditosgracias", u"Gracias por usarlo"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSubirnoserv) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kCreditosgracias) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -10,6 +10,8 @@
 #include "common/is_online.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
+#include "i18n/text_keys.h"
+#include "menus/menu_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -40,7 +42,9 @@ void ShareSettings(SettingsStore& store) {
   store.SetHideWhenMinimised(HideWhenMinimised());
   store.SetSkinName(SkinName());
   store.SetLanguageValue(LanguageValue());
+  store.SetPlayWhileLoading(PlayWhileLoading());
   QObject::connect(&store, &SettingsStore::Changed, [&store] {
+    SetPlayWhileLoading(store.PlayWhileLoading());
     SetBackgroundChoice(store.BackgroundChoice());
     SetHideWhenMinimised(store.HideWhenMinimised());
     SetSkinName(store.SkinName());
@@ -101,6 +105,16 @@ int main(int argc, char** argv) {
   UploadFlow upload(upload_parts.context, {});
   upload_parts.prompts = QtUserPrompts(upload.Window());
   std::unique_ptr<MainWindow> main_window;
+  std::unique_ptr<MenuWindow> menus;
+  AppContext menu_context{&prompts,
+                          [&sounds](const QString& wav) { sounds.Play(wav); },
+                          OpenWithDefaultApp,
+                          IsOnline,
+                          QSystemTrayIcon::isSystemTrayAvailable,
+                          &settings,
+                          &upload_parts.values,
+                          &upload_parts.network,
+                          HostSetting};
   auto* splash = new SplashWindow([&] {
     main_window = std::make_unique<MainWindow>(
         MainWindowServices{&prompts, IsOnline, QSystemTrayIcon::isSystemTrayAvailable,
@@ -110,6 +124,19 @@ int main(int argc, char** argv) {
     main_window->SetUploadHooks(
         [&upload_parts] { return !upload_parts.values.UploadInProgress().isEmpty(); },
         [&upload] { upload.ShowProgressIfUploading(); });
+    // The browser's items say their window is coming until the browser takes them over.
+    menus = std::make_unique<MenuWindow>(
+        menu_context, MenuLinks{main_window.get(), &appearance, main_window->Queue(), &upload,
+                                [&prompts](const QString&) {
+                                  prompts.Message(RuntimeText(RuntimeTextKey::kNodisponible));
+                                }});
+    menus->Load();
+    QObject::connect(main_window.get(), &MainWindow::MainMenuRequested, menus.get(),
+                     &MenuWindow::PopupMainMenu);
+    QObject::connect(main_window.get(), &MainWindow::GalleryRequested, &menus->Actions(),
+                     &MenuActions::OpenGallery);
+    QObject::connect(menus.get(), &MenuWindow::YouTubeQualityChosen, &main_window->Session(),
+                     &DownloadSession::SetYouTubeQuality);
     main_window->Load();
     main_window->ShowAtStart();
   });

@@ -127,7 +127,7 @@ class DownloadWindowsTest : public QObject {
     list2->setCurrentRow(1);
     QCOMPARE(list1->currentRow(), 1);
 
-    window->findChild<QAction*>("borrahisto")->trigger();
+    window->ClearHistoryAndLists();
     QCOMPARE(list1->count(), 0);
     QVERIFY(!QFile::exists(WritableFile("historial.dat")));
 
