@@ -55,26 +55,31 @@ enum class RuntimeTextKey {
   kFondopulpo,     // the options window's background entries
   kFondoclasico,
   kFondoimagenes,
-  kSelecfile,        // title of the options window's picture dialog
-  kFiltroimagenes,   // the description in that dialog's filter
-  kAgregar,          // the queue window's "Agregar" button
-  kPausar,           // the queue window's pause button while the queue runs
-  kReiniciar,        // the same button while the queue is paused
-  kDescargado,       // the queue status of an entry whose file was saved
-  kErrorcola,        // the queue status of an entry whose download failed
-  kDirecciones,      // the queue's address list, for screen readers
-  kEstados,          // the queue's status list, for screen readers
-  kSubirnoabre,      // the chosen video cannot be opened (its path and the reason follow)
-  kSubirvacio,       // the chosen video is empty (its path follows)
-  kSubirnoleer,      // the video could not be read while sending (the reason follows)
-  kSubirsegura,      // the secure connection of an upload failed (the reasons may follow)
-  kSubirrechazo,     // the upload server refused the connection
-  kSubirnoserv,      // the upload server was not found
-  kMensajeenviado,   // the feedback message reached the maker
-  kNodisponible,     // a menu item whose window is not part of the program yet
-  kCreditoshecho,    // the about window's credits: who made the program
-  kCreditoslibres,   // the credits: the free libraries it stands on (their names follow)
-  kCreditosgracias,  // the credits' last line
+  kSelecfile,       // title of the options window's picture dialog
+  kFiltroimagenes,  // the description in that dialog's filter
+  kAgregar,        // the queue window's "Agregar" button
+  kPausar,         // the queue window's pause button while the queue runs
+  kReiniciar,      // the same button while the queue is paused
+  kDescargado,     // the queue status of an entry whose file was saved
+  kErrorcola,      // the queue status of an entry whose download failed
+  kDirecciones,    // the queue's address list, for screen readers
+  kEstados,        // the queue's status list, for screen readers
+  kSubirnoabre,    // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,     // the chosen video is empty (its path follows)
+  kSubirnoleer,    // the video could not be read while sending (the reason follows)
+  kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,   // the upload server refused the connection
+  kSubirnoserv,    // the upload server was not found
+
+  // The feedback message reached the maker.
+  kMensajeenviado,
+  // A menu item whose window is not part of the program yet.
+  kNodisponible,
+  // The about window's credits: who made the program, the free libraries it stands on (their
+  // names follow), the last line.
+  kCreditoshecho,
+  kCreditoslibres,
+  kCreditosgracias,
 };
 
 // Indexed by RuntimeTextKey.

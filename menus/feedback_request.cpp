@@ -64,22 +64,21 @@ FeedbackSender::FeedbackSender(QString feedback_host, QObject* parent)
     } else if (state == TransferControl::kResponseCompleted &&
                (inet1_.StatusCode() < 200 || inet1_.StatusCode() > 299)) {
       // The receiver did not take the message: saying it was sent would lose it unnoticed.
-      const QString info = inet1_.ResponseInfo();
-      inet1_.Cancel();
-      Finish(false, info);
+      refusal_ = inet1_.ResponseInfo();
     }
   });
   connect(&inet1_, &TransferControl::BodyBytesAvailable, this, &FeedbackSender::Drain);
   connect(&inet1_, &TransferControl::BodyEnded, this, [this] {
     if (!busy_) return;
     Drain();
-    Finish(true);
+    Finish(refusal_.isEmpty(), refusal_);
   });
 }
 
 bool FeedbackSender::Send(const QString& name, const QString& email, const QString& message) {
   if (busy_) return false;
   busy_ = true;
+  refusal_.clear();
   inet1_.Execute(FeedbackAddress(feedback_host_), u"POST"_s, FeedbackBody(name, email, message),
                  FeedbackHeaders(feedback_host_));
   return true;

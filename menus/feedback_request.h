@@ -48,4 +48,6 @@ class FeedbackSender : public QObject {
   QString feedback_host_;
   TransferControl inet1_;
   bool busy_ = false;
+  // The status line of an answer that is no success; the body is still read to its end.
+  QString refusal_;
 };
