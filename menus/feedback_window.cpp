@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "appearance/appearance.h"
 #include "common/paths.h"
@@ -93,4 +94,11 @@ void FeedbackWindow::OnFailed(const QString& response_info) {
   if (prompts_ != nullptr) {
     prompts_->Message(response_info, u" Error "_s, UserPrompts::Icon::kCritical);
   }
+}
+
+void FeedbackWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_ || screen() == nullptr) return;
+  centred_ = true;
+  move(screen()->availableGeometry().center() - rect().center());
 }

@@ -27,6 +27,9 @@ class FeedbackWindow : public QWidget {
   // "Enviar": ignored while a message is still on its way.
   void Send();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void OnSent();
   void OnFailed(const QString& response_info);
@@ -37,4 +40,5 @@ class FeedbackWindow : public QWidget {
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
   QPlainTextEdit* text3_ = nullptr;
+  bool centred_ = false;
 };
