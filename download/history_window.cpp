@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QMenu>
 
 #include "appearance/appearance.h"
 #include "download/history_model.h"
@@ -48,14 +47,10 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
     close();
   });
 
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("menu5"));
-  QAction* clear = menu->addAction(QStringLiteral("Borrar Historial"));
-  clear->setObjectName(QStringLiteral("borrahisto"));
-  connect(clear, &QAction::triggered, this, &HistoryWindow::ClearHistoryAndLists);
   list2_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list2_, &QWidget::customContextMenuRequested, this,
-          [this, menu](const QPoint& at) { menu->popup(list2_->mapToGlobal(at)); });
+  connect(list2_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Q_EMIT HistoryMenuRequested(list2_->viewport()->mapToGlobal(at));
+  });
 }
 
 void HistoryWindow::Load() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ class HistoryWindow : public QWidget {
   void Load();
   // "Borrar Historial": deletes the file and empties both lists.
   void ClearHistoryAndLists();
+
+ Q_SIGNALS:
+  // A right-button press on the second list: the history menu opens there.
+  void HistoryMenuRequested(QPoint global_position);
 
  private:
   std::function<void(const QString&)> put_address_;

@@ -114,6 +114,11 @@ constexpr TextPlace kMenus[] = {
 
 constexpr TextPlace kFeedback[] = {
     {kCerrar, u"Command1", kCaption},
+    {{u"enviarcoment", u"Enviar Comentario"}, {}, kWindowTitle},
+    {{u"nombre", u"Nombre:"}, u"Label1", kCaption},
+    {{u"correo", u"Correo:"}, u"Label2", kCaption},
+    {{u"mensaje", u"Mensaje:"}, u"Label3", kCaption},
+    {{u"enviar", u"Enviar"}, u"Command2", kCaption},
 };
 
 constexpr TextPlace kBrowser[] = {
@@ -251,8 +256,13 @@ constexpr KeyText kRuntime[] = {
     {u"sincarpeta",
      u"No se puede escribir en ninguna carpeta del programa (%1): los videos no se podrán "
      u"descargar."},
+    {u"mensajeenviado", u"Mensaje enviado"},
+    {u"nodisponible", u"Esta ventana todavía no está disponible."},
+    {u"creditoshecho", u"Hecho por los desarrolladores de dunmora"},
+    {u"creditoslibres", u"Se apoya en estas bibliotecas libres:"},
+    {u"creditosgracias", u"Gracias por usarlo"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSincarpeta) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kCreditosgracias) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

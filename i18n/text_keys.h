@@ -91,6 +91,16 @@ enum class RuntimeTextKey {
   kFiltrotodos,       // the open dialog's every-file filter
   kGuardadoen,     // where a video that could not be saved was kept instead
   kSincarpeta,     // at start, when no folder can take the program's files; %1: the folders
+
+  // The feedback message reached the maker.
+  kMensajeenviado,
+  // A menu item whose window is not part of the program yet.
+  kNodisponible,
+  // The about window's credits: who made the program, the free libraries it stands on (their
+  // names follow), the last line.
+  kCreditoshecho,
+  kCreditoslibres,
+  kCreditosgracias,
 };
 
 // Indexed by RuntimeTextKey.

@@ -13,6 +13,8 @@
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
 #include "i18n/lookup_text.h"
+#include "i18n/text_keys.h"
+#include "menus/menu_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
   PrepareSaving(prompts);
   UploadFlow upload(context, {});
   std::unique_ptr<MainWindow> main_window;
+  std::unique_ptr<MenuWindow> menus;
   auto* splash = new SplashWindow(context, [&] {
     main_window = std::make_unique<MainWindow>(context, PassTimings{}, &appearance);
     prompts = QtUserPrompts(main_window.get());
@@ -96,6 +99,19 @@ int main(int argc, char** argv) {
       QCoreApplication::quit();
       return;
     }
+    // The browser's items say their window is coming until the browser takes them over.
+    menus = std::make_unique<MenuWindow>(
+        context, MenuLinks{main_window.get(), &appearance, main_window->Queue(), &upload,
+                           [&prompts](const QString&) {
+                             prompts.Message(RuntimeText(RuntimeTextKey::kNodisponible));
+                           }});
+    menus->Load();
+    QObject::connect(main_window.get(), &MainWindow::MainMenuRequested, menus.get(),
+                     &MenuWindow::PopupMainMenu);
+    QObject::connect(main_window.get(), &MainWindow::GalleryRequested, &menus->Actions(),
+                     &MenuActions::OpenGallery);
+    QObject::connect(menus.get(), &MenuWindow::YouTubeQualityChosen, &main_window->Session(),
+                     &DownloadSession::SetYouTubeQuality);
     main_window->Load();
     main_window->ShowAtStart();
   });

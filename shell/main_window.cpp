@@ -205,7 +205,9 @@ void MainWindow::BuildControls() {
   AddHiddenBox(this, "txtOtherInstance")->setEnabled(false);
 
   // Not built yet: say so rather than do nothing.
-  for (const char* name : {"Command3", "Command4"}) {
+  connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
+          &MainWindow::GalleryRequested);
+  for (const char* name : {"Command3"}) {
     connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
             [this] {
               if (context_.prompts != nullptr) {

@@ -56,6 +56,8 @@ class MainWindow : public QWidget {
   // A right-button press on the background or the release of the right button on the tray
   // icon: the main menu opens there.
   void MainMenuRequested(QPoint global_position);
+  // "Galeria de Imagenes": the gallery page of the language value opens.
+  void GalleryRequested();
 
  protected:
   void changeEvent(QEvent* event) override;

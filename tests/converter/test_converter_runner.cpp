@@ -90,7 +90,7 @@ bool HasEnded(pid_t pid) {
 
 }  // namespace
 
-class TestConverterRunner : public QObject {
+class ConverterRunnerTest : public QObject {
   Q_OBJECT
 
  private:
@@ -185,5 +185,5 @@ class TestConverterRunner : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestConverterRunner)
+QTEST_GUILESS_MAIN(ConverterRunnerTest)
 #include "test_converter_runner.moc"

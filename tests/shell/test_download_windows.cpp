@@ -14,8 +14,8 @@
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
-#include "tests/support/test_context.h"
 #include "tests/support/host_settings_override.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -132,7 +132,7 @@ class DownloadWindowsTest : public QObject {
     list2->setCurrentIndex(list2->model()->index(1, list2->modelColumn()));
     QCOMPARE(list1->currentIndex().row(), 1);
 
-    window->findChild<QAction*>("borrahisto")->trigger();
+    window->ClearHistoryAndLists();
     QCOMPARE(list1->model()->rowCount(), 0);
     QVERIFY(!QFile::exists(WritableFile("historial.dat")));
 

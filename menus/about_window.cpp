@@ -1,0 +1,163 @@
+#include "menus/about_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "common/paths.h"
+#include "i18n/text_keys.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sizes of the design, in pixels (15 twips each).
+constexpr QSize kWindowSize(816, 616);
+constexpr QRect kPicture(8, 8, 800, 600);
+constexpr QRect kScrollBox(48, 388, 273, 101);
+constexpr QColor kBoxColour(0xE0, 0xE0, 0xE0);
+
+QPixmap Picture(QSize size) {
+  QPixmap picture(size);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, 0, size.height());
+  gradient.setColorAt(0, QColor(0x10, 0x1C, 0x3A));
+  gradient.setColorAt(1, QColor(0x02, 0x04, 0x0C));
+  painter.fillRect(picture.rect(), gradient);
+  const QPixmap icon = QIcon(AppFile(u"icon.ico"_s)).pixmap(128, 128);
+  painter.drawPixmap(size.width() - 128 - 72, 72, icon);
+  QFont title = painter.font();
+  title.setPixelSize(56);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(QColor(0xF0, 0xF0, 0xF0));
+  painter.drawText(QRect(48, 96, 460, 80), Qt::AlignLeft | Qt::AlignVCenter, u"dunmora"_s);
+  QFont subtitle = title;
+  subtitle.setPixelSize(20);
+  subtitle.setBold(false);
+  painter.setFont(subtitle);
+  painter.setPen(QColor(0xA8, 0xB8, 0xD8));
+  painter.drawText(QRect(52, 176, 460, 32), Qt::AlignLeft | Qt::AlignVCenter,
+                   u"Versión "_s + QString::fromLatin1(DUNMORA_VERSION));
+  return picture;
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow(QWidget* parent, const QString& credits)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+  setObjectName(u"Form9"_s);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
+  setFixedSize(kWindowSize);
+  setAutoFillBackground(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+
+  image1_ = new QLabel(this);
+  image1_->setObjectName(u"Image1"_s);
+  image1_->setGeometry(kPicture);
+  image1_->setPixmap(Picture(kPicture.size()));
+  image1_->installEventFilter(this);
+
+  text1_ = new QPlainTextEdit(this);
+  text1_->setObjectName(u"Text1"_s);
+  text1_->hide();
+  text1_->setPlainText(credits.isNull() ? DefaultCredits() : credits);
+
+  pic_scroll_ = new QWidget(this);
+  pic_scroll_->setObjectName(u"picScroll"_s);
+  pic_scroll_->setGeometry(kScrollBox);
+  pic_scroll_->setFont(ScrollFont());
+  pic_scroll_->installEventFilter(this);
+  pic_scroll_->setAccessibleName(u"Créditos"_s);
+  // Shown whole to screen readers, which cannot follow a moving text.
+  pic_scroll_->setAccessibleDescription(text1_->toPlainText());
+
+  // Measured unwrapped; the drawing wraps at the box's width.
+  const QString text = text1_->toPlainText();
+  text_height_ = text.isEmpty()
+                     ? 0
+                     : QFontMetrics(pic_scroll_->font()).boundingRect(QRect(), 0, text).height();
+  scroll_ = CreditsScroll(kScrollBox.size(), text_height_);
+
+  timer1_.setObjectName(u"Timer1"_s);
+  timer1_.setParent(this);
+  timer1_.setInterval(kStepMs);
+  connect(&timer1_, &QTimer::timeout, this, &AboutWindow::Tick);
+  if (scroll_.Scrolls()) timer1_.start();
+}
+
+QString AboutWindow::DefaultCredits() {
+  const QStringList lines = {
+      u"dunmora "_s + QString::fromLatin1(DUNMORA_VERSION),
+      QString(),
+      RuntimeText(RuntimeTextKey::kCreditoshecho),
+      QString(),
+      RuntimeText(RuntimeTextKey::kCreditoslibres),
+      u"Qt"_s,
+      u"FFmpeg"_s,
+      u"GStreamer"_s,
+      QString(),
+      RuntimeText(RuntimeTextKey::kCreditosgracias),
+  };
+  return lines.join(u"\r\n"_s);
+}
+
+QFont AboutWindow::ScrollFont() const {
+  QFont font;
+  font.setFamilies({u"MS Serif"_s, u"DejaVu Serif"_s, u"serif"_s});
+  font.setStyleHint(QFont::Serif);
+  font.setPointSizeF(9.75);
+  font.setBold(true);
+  return font;
+}
+
+void AboutWindow::Tick() {
+  if (!scroll_.Scrolls()) return;
+  drawn_ = scroll_.Rect();
+  scroll_.Step();
+  pic_scroll_->update();
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pic_scroll_ && event->type() == QEvent::Paint) {
+    QPainter painter(pic_scroll_);
+    painter.fillRect(pic_scroll_->rect(), kBoxColour);
+    if (!drawn_.isNull()) {
+      painter.setPen(Qt::black);
+      painter.drawText(drawn_, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       text1_->toPlainText());
+    }
+    return true;
+  }
+  if (watched == image1_ && event->type() == QEvent::MouseButtonPress) {
+    close();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+  // A borderless window needs a way out from the keyboard.
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  const QScreen* screen =
+      this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
+  if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+}
