@@ -189,8 +189,21 @@ constexpr KeyText kRuntime[] = {
     {u"subirsegura", u"No se pudo establecer una conexión segura"},
     {u"subirrechazo", u"El servidor rechazó la conexión"},
     {u"subirnoserv", u"No se encontró el servidor"},
+    {u"errorpag", u"Error"},
+    {u"favorites", u"Favoritos"},
+    {u"agregafav", u"Agrega esta pagina web a Favoritos"},
+    {u"nombrefav", u"Nombre:"},
+    {u"ir", u"Ir"},
+    {u"agregarfav", u"Agregar a Favoritos"},
+    {u"atras", u"Atrás"},
+    {u"adelante", u"Adelante"},
+    {u"inicio", u"Inicio"},
+    {u"actualizar", u"Actualizar"},
+    {u"detener", u"Detener"},
+    {u"direccion", u"Dirección"},
+    {u"paginaweb", u"Página web"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSubirnoserv) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kPaginaweb) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

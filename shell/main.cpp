@@ -5,6 +5,8 @@
 #include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
+#include "browser/browser_launcher.h"
+#include "browser/web_engine_setup.h"
 #include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/is_online.h"
@@ -40,17 +42,20 @@ void ShareSettings(SettingsStore& store) {
   store.SetHideWhenMinimised(HideWhenMinimised());
   store.SetSkinName(SkinName());
   store.SetLanguageValue(LanguageValue());
+  store.SetRestorePage(RestorePage());
   QObject::connect(&store, &SettingsStore::Changed, [&store] {
     SetBackgroundChoice(store.BackgroundChoice());
     SetHideWhenMinimised(store.HideWhenMinimised());
     SetSkinName(store.SkinName());
     SetLanguageValue(store.LanguageValue());
+    SetRestorePage(store.RestorePage());
   });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
   UploadFlow upload(upload_parts.context, {});
   upload_parts.prompts = QtUserPrompts(upload.Window());
   std::unique_ptr<MainWindow> main_window;
+  std::unique_ptr<BrowserLauncher> browser;
   auto* splash = new SplashWindow([&] {
     main_window = std::make_unique<MainWindow>(
         MainWindowServices{&prompts, IsOnline, QSystemTrayIcon::isSystemTrayAvailable,
@@ -110,6 +116,22 @@ int main(int argc, char** argv) {
     main_window->SetUploadHooks(
         [&upload_parts] { return !upload_parts.values.UploadInProgress().isEmpty(); },
         [&upload] { upload.ShowProgressIfUploading(); });
+    upload_parts.values.SetBrowserHome(BrowserHome());
+    browser = std::make_unique<BrowserLauncher>(
+        AppContext{nullptr,
+                   {},
+                   OpenWithDefaultApp,
+                   IsOnline,
+                   {},
+                   &settings,
+                   &upload_parts.values,
+                   &upload_parts.network,
+                   HostSetting},
+        BrowserMainWindow{main_window.get(), main_window->Link(), &main_window->Session(),
+                          main_window->Queue()},
+        &appearance);
+    QObject::connect(main_window.get(), &MainWindow::BrowserRequested, browser.get(),
+                     &BrowserLauncher::Open);
     main_window->Load();
     main_window->ShowAtStart();
   });

@@ -120,8 +120,8 @@ void MainWindow::ConnectSession() {
   connect(&session_, &DownloadSession::VideoAddressChanged, text3, &QLineEdit::setText);
   connect(command1_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
-  queue_ = new QueueWindow(*new MainWindowAdapter(text1_, command1_, session_, this),
-                           services_.open_file, this);
+  link_ = new MainWindowAdapter(text1_, command1_, session_, this);
+  queue_ = new QueueWindow(*link_, services_.open_file, this);
   found_videos_ = new FoundVideosWindow(
       services_.prompts,
       [this](const QString& address) {
@@ -197,8 +197,10 @@ void MainWindow::BuildControls() {
   AddHiddenBox(this, "Text8");
   AddHiddenBox(this, "txtOtherInstance")->setEnabled(false);
 
+  connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
+          &MainWindow::BrowserRequested);
   // Not built yet: say so rather than do nothing.
-  for (const char* name : {"Command3", "Command4"}) {
+  for (const char* name : {"Command4"}) {
     connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
             [this] {
               if (services_.prompts != nullptr) {

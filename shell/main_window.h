@@ -14,6 +14,7 @@ class QPushButton;
 class Appearance;
 class FoundVideosWindow;
 class MainWindowSkin;
+class MainWindowLink;
 class QueueWindow;
 class QSystemTrayIcon;
 class UserPrompts;
@@ -52,6 +53,8 @@ class MainWindow : public QWidget {
   QSystemTrayIcon* TrayIcon() const { return tray_; }
   // Form14, the download queue; QueueWindow::Open() is "Abrir Lista de espera".
   QueueWindow* Queue() const { return queue_; }
+  // The address box and "Descargar", as other windows press them.
+  MainWindowLink* Link() const { return link_; }
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
   void aplicarskin();
@@ -64,6 +67,8 @@ class MainWindow : public QWidget {
   // A right-button press on the background or the release of the right button on the tray
   // icon: the main menu opens there.
   void MainMenuRequested(QPoint global_position);
+  // "Buscar Videos ": the browser opens.
+  void BrowserRequested();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -92,6 +97,7 @@ class MainWindow : public QWidget {
   FoundVideosWindow* found_videos_ = nullptr;
   MainWindowSkin* skin_ = nullptr;
   QueueWindow* queue_ = nullptr;
+  MainWindowLink* link_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;
