@@ -57,32 +57,34 @@ enum class RuntimeTextKey {
   kFondoimagenes,
   kSelecfile,       // title of the options window's picture dialog
   kFiltroimagenes,  // the description in that dialog's filter
-  kAgregar,         // the queue window's "Agregar" button
-  kPausar,          // the queue window's pause button while the queue runs
-  kReiniciar,       // the same button while the queue is paused
-  kDescargado,      // the queue status of an entry whose file was saved
-  kErrorcola,       // the queue status of an entry whose download failed
-  kDirecciones,     // the queue's address list, for screen readers
-  kEstados,         // the queue's status list, for screen readers
-  kSubirnoabre,     // the chosen video cannot be opened (its path and the reason follow)
-  kSubirvacio,      // the chosen video is empty (its path follows)
-  kSubirnoleer,     // the video could not be read while sending (the reason follows)
-  kSubirsegura,     // the secure connection of an upload failed (the reasons may follow)
-  kSubirrechazo,    // the upload server refused the connection
-  kSubirnoserv,     // the upload server was not found
-  kErrorpag,        // the browser's caption when a page could not be loaded
-  kFavoritostit,    // title of the add-favourite box
-  kAgregafav,       // the add-favourite question
-  kNombrefav,       // the name line of that question
-  kIr,              // the browser's go button
-  kAgregarfav,      // the browser's add-favourite button
-  kAtras,           // the browser's back button, for screen readers
-  kAdelante,        // the forward button
-  kInicio,          // the home button
-  kActualizar,      // the reload button
-  kDetener,         // the stop button
-  kDireccion,       // the browser's address box, for screen readers
-  kPaginaweb,       // the browser's page, for screen readers
+  kAgregar,        // the queue window's "Agregar" button
+  kPausar,         // the queue window's pause button while the queue runs
+  kReiniciar,      // the same button while the queue is paused
+  kDescargado,     // the queue status of an entry whose file was saved
+  kErrorcola,      // the queue status of an entry whose download failed
+  kDirecciones,    // the queue's address list, for screen readers
+  kEstados,        // the queue's status list, for screen readers
+  kSubirnoabre,    // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,     // the chosen video is empty (its path follows)
+  kSubirnoleer,    // the video could not be read while sending (the reason follows)
+  kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,   // the upload server refused the connection
+  kSubirnoserv,    // the upload server was not found
+
+  // The browser window.
+  kErrorpag,      // the caption when a page could not be loaded
+  kFavoritostit,  // title of the add-favourite box
+  kAgregafav,     // the add-favourite question
+  kNombrefav,     // the name line of that question
+  kIr,            // the go button
+  kAgregarfav,    // the add-favourite button
+  kAtras,         // the back button, for screen readers
+  kAdelante,      // the forward button
+  kInicio,        // the home button
+  kActualizar,    // the reload button
+  kDetener,       // the stop button
+  kDireccion,     // the address box, for screen readers
+  kPaginaweb,     // the page, for screen readers
 };
 
 // Indexed by RuntimeTextKey.
