@@ -26,7 +26,11 @@ BrowserLauncher::BrowserLauncher(const AppContext& context, BrowserMainWindow ma
   }
 }
 
-BrowserLauncher::~BrowserLauncher() { delete window_.data(); }
+BrowserLauncher::~BrowserLauncher() {
+  // Pages go before the profile they were made in.
+  delete window_.data();
+  delete unloading_.data();
+}
 
 void BrowserLauncher::Open() {
   if (window_ != nullptr) {
@@ -67,6 +71,9 @@ void BrowserLauncher::Open() {
   connect(window_, &BrowserWindow::QueueItemEnabledChanged, this,
           &BrowserLauncher::QueueItemEnabledChanged);
   connect(window_, &BrowserWindow::Closing, this, [this] {
+    // Deleted once its events are done; the next opening loads a new one.
+    unloading_ = window_;
+    window_ = nullptr;
     if (main_.window != nullptr) main_.window->show();
   });
   for (const QString& address : run_.OpeningAddresses()) window_->Navigate(address);

@@ -64,4 +64,5 @@ class BrowserLauncher : public QObject {
   BrowserRun run_;
   QWebEngineProfile* profile_ = nullptr;
   QPointer<BrowserWindow> window_;
+  QPointer<BrowserWindow> unloading_;
 };
