@@ -66,7 +66,8 @@ double ProgramMiB(int* processes) {
   const QString self = QString::number(QCoreApplication::applicationPid());
   QStringList family{self};
   bool grew = true;
-  QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+  QStringList pids =
+      QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
   while (grew) {
     grew = false;
     for (const QString& pid : pids) {
@@ -183,20 +184,22 @@ int main(int argc, char** argv) {
     const double mib = ProgramMiB(&processes);
     if (cycle == 1) first_mib = mib;
     last_mib = mib;
-    std::printf("cycle %2d: open to \"Listo\" %7.1f ms, bare view %7.1f ms, memory %7.1f MiB "
-                "(%d processes)\n",
-                cycle, open_ms.last(), bare_ms.last(), mib, processes);
+    std::printf(
+        "cycle %2d: open to \"Listo\" %7.1f ms, bare view %7.1f ms, memory %7.1f MiB "
+        "(%d processes)\n",
+        cycle, open_ms.last(), bare_ms.last(), mib, processes);
     std::fflush(stdout);
   }
   const double growth = last_mib - first_mib;
   const double open_median = Median(open_ms.mid(1));
   const double bare_median = Median(bare_ms.mid(1));
-  std::printf("first opening %.1f ms; later openings median %.1f ms, bare view %.1f ms, "
-              "ratio %.2f\n",
-              open_ms.first(), open_median, bare_median,
-              bare_median > 0 ? open_median / bare_median : 0.0);
-  std::printf("memory after cycle 1 %.1f MiB, after cycle %d %.1f MiB, growth %.1f MiB "
-              "(goal <= %.0f): %s\n",
-              first_mib, kCycles, last_mib, growth, kGoalMiB, growth <= kGoalMiB ? "met" : "MISSED");
+  std::printf(
+      "first opening %.1f ms; later openings median %.1f ms, bare view %.1f ms, "
+      "ratio %.2f\n",
+      open_ms.first(), open_median, bare_median, bare_median > 0 ? open_median / bare_median : 0.0);
+  std::printf(
+      "memory after cycle 1 %.1f MiB, after cycle %d %.1f MiB, growth %.1f MiB "
+      "(goal <= %.0f): %s\n",
+      first_mib, kCycles, last_mib, growth, kGoalMiB, growth <= kGoalMiB ? "met" : "MISSED");
   return growth <= kGoalMiB ? 0 : 1;
 }
