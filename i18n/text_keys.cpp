@@ -261,8 +261,21 @@ constexpr KeyText kRuntime[] = {
     {u"creditoshecho", u"Hecho por los desarrolladores de dunmora"},
     {u"creditoslibres", u"Se apoya en estas bibliotecas libres:"},
     {u"creditosgracias", u"Gracias por usarlo"},
+    {u"errorpag", u"Error"},
+    {u"favorites", u"Favoritos"},
+    {u"agregafav", u"Agrega esta pagina web a Favoritos"},
+    {u"nombrefav", u"Nombre:"},
+    {u"ir", u"Ir"},
+    {u"agregarfav", u"Agregar a Favoritos"},
+    {u"atras", u"Atrás"},
+    {u"adelante", u"Adelante"},
+    {u"inicio", u"Inicio"},
+    {u"actualizar", u"Actualizar"},
+    {u"detener", u"Detener"},
+    {u"direccion", u"Dirección"},
+    {u"paginaweb", u"Página web"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kCreditosgracias) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kPaginaweb) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -101,6 +101,21 @@ enum class RuntimeTextKey {
   kCreditoshecho,
   kCreditoslibres,
   kCreditosgracias,
+
+  // The browser window.
+  kErrorpag,      // the caption when a page could not be loaded
+  kFavoritostit,  // title of the add-favourite box
+  kAgregafav,     // the add-favourite question
+  kNombrefav,     // the name line of that question
+  kIr,            // the go button
+  kAgregarfav,    // the add-favourite button
+  kAtras,         // the back button, for screen readers
+  kAdelante,      // the forward button
+  kInicio,        // the home button
+  kActualizar,    // the reload button
+  kDetener,       // the stop button
+  kDireccion,     // the address box, for screen readers
+  kPaginaweb,     // the page, for screen readers
 };
 
 // Indexed by RuntimeTextKey.

@@ -5,6 +5,8 @@
 #include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
+#include "browser/browser_launcher.h"
+#include "browser/web_engine_setup.h"
 #include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/is_online.h"
@@ -13,18 +15,19 @@
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
 #include "i18n/lookup_text.h"
-#include "i18n/text_keys.h"
 #include "menus/menu_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "settings/start_mode.h"
+#include "shell/browser_menus.h"
 #include "shell/main_window.h"
 #include "shell/second_start_receiver.h"
 #include "shell/splash_window.h"
 #include "upload/upload_flow.h"
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   UploadFlow upload(context, {});
   std::unique_ptr<MainWindow> main_window;
   std::unique_ptr<MenuWindow> menus;
+  std::unique_ptr<BrowserLauncher> browser;
   auto* splash = new SplashWindow(context, [&] {
     main_window = std::make_unique<MainWindow>(context, PassTimings{}, &appearance);
     prompts = QtUserPrompts(main_window.get());
@@ -99,13 +103,22 @@ int main(int argc, char** argv) {
       QCoreApplication::quit();
       return;
     }
-    // The browser's items say their window is coming until the browser takes them over.
+    // No prompts of the program's: the browser's questions open over its own window, as the
+    // main window is hidden while it is open.
+    AppContext browser_context = context;
+    browser_context.prompts = nullptr;
+    browser = std::make_unique<BrowserLauncher>(
+        browser_context,
+        BrowserMainWindow{main_window.get(), main_window->Link(), &main_window->Session(),
+                          main_window->Queue()},
+        &appearance);
+    QObject::connect(main_window.get(), &MainWindow::BrowserRequested, browser.get(),
+                     &BrowserLauncher::Open);
     menus = std::make_unique<MenuWindow>(
         context, MenuLinks{main_window.get(), &appearance, main_window->Queue(), &upload,
-                           [&prompts](const QString&) {
-                             prompts.Message(RuntimeText(RuntimeTextKey::kNodisponible));
-                           }});
+                           [&browser](const QString&) { browser->Open(); }});
     menus->Load();
+    ConnectBrowserMenus(*menus, *browser, context);
     QObject::connect(main_window.get(), &MainWindow::MainMenuRequested, menus.get(),
                      &MenuWindow::PopupMainMenu);
     QObject::connect(main_window.get(), &MainWindow::GalleryRequested, &menus->Actions(),

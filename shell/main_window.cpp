@@ -127,8 +127,8 @@ void MainWindow::ConnectSession() {
   connect(&session_, &DownloadSession::VideoAddressChanged, text3, &QLineEdit::setText);
   connect(download_button_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
-  queue_ = new QueueWindow(*new MainWindowAdapter(address_box_, download_button_, session_, this),
-                           context_.open_with_desktop, this);
+  link_ = new MainWindowAdapter(address_box_, download_button_, session_, this);
+  queue_ = new QueueWindow(*link_, context_.open_with_desktop, this);
   found_videos_ = new FoundVideosWindow(
       context_.prompts,
       [this](const QString& address) {
@@ -204,19 +204,13 @@ void MainWindow::BuildControls() {
   AddHiddenBox(this, "Text8");
   AddHiddenBox(this, "txtOtherInstance")->setEnabled(false);
 
+  connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
+          &MainWindow::BrowserRequested);
   // Not built yet: say so rather than do nothing.
   connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
           &MainWindow::GalleryRequested);
-  for (const char* name : {"Command3"}) {
-    connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
-            [this] {
-              if (context_.prompts != nullptr) {
-                context_.prompts->Message(
-                    QStringLiteral("Esta función todavía no está "
-                                   "disponible."));
-              }
-            });
-  }
+  connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
+          &MainWindow::BrowserRequested);
 }
 
 void MainWindow::Load() {

@@ -15,6 +15,7 @@ class QPushButton;
 class Appearance;
 class FoundVideosWindow;
 class MainWindowSkin;
+class MainWindowLink;
 class QueueWindow;
 class QSystemTrayIcon;
 struct AppContext;
@@ -46,6 +47,8 @@ class MainWindow : public QWidget {
   QSystemTrayIcon* TrayIcon() const { return tray_; }
   // Form14, the download queue; QueueWindow::Open() is "Abrir Lista de espera".
   QueueWindow* Queue() const { return queue_; }
+  // The address box and "Descargar", as other windows press them.
+  MainWindowLink* Link() const { return link_; }
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
   void aplicarskin();
@@ -58,6 +61,8 @@ class MainWindow : public QWidget {
   void MainMenuRequested(QPoint global_position);
   // "Galeria de Imagenes": the gallery page of the language value opens.
   void GalleryRequested();
+  // "Buscar Videos ": the browser opens.
+  void BrowserRequested();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -85,6 +90,7 @@ class MainWindow : public QWidget {
   FoundVideosWindow* found_videos_ = nullptr;
   MainWindowSkin* skin_ = nullptr;
   QueueWindow* queue_ = nullptr;
+  MainWindowLink* link_ = nullptr;
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;

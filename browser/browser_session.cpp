@@ -1,0 +1,74 @@
+#include "browser/browser_session.h"
+
+#include <QTimer>
+
+#include "i18n/text_keys.h"
+
+BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<ShownPage()> read_page,
+                               QObject* parent)
+    : QObject(parent),
+      host_setting_(std::move(host_setting)),
+      read_page_(std::move(read_page)),
+      timer1_(new QTimer(this)) {
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(kSiteCheckMs);
+  connect(timer1_, &QTimer::timeout, this, &BrowserSession::SiteCheck);
+  timer1_->start();
+}
+
+QString BrowserSession::InitialAddressBoxText() const {
+  return host_setting_ ? host_setting_(QStringLiteral("hosts"), QStringLiteral("YoutubeWatchHost"))
+                       : QString();
+}
+
+void BrowserSession::LoadStarted() {
+  status_ = RuntimeText(RuntimeTextKey::kCargpag);
+  Q_EMIT StatusChanged(status_);
+}
+
+void BrowserSession::LoadFinished(bool ok, const ShownPage& page) {
+  status_ = RuntimeText(RuntimeTextKey::kPaginalista);
+  Q_EMIT StatusChanged(status_);
+  SetCaption(page.title);
+  SetCurrentAddress(page.location);
+  SetDownloadAllowed(IsYoutubeWatchPage(current_address_, host_setting_));
+  if (!ok) SetCaption(RuntimeText(RuntimeTextKey::kErrorpag));
+}
+
+void BrowserSession::NavigationCompleted(const QString& location) {
+  address_list_.append(location);
+  Q_EMIT NavigationAdded(location);
+}
+
+void BrowserSession::SiteCheck() {
+  const ShownPage page = read_page_ ? read_page_() : ShownPage{};
+  SetCaption(page.title);
+  SetCurrentAddress(page.location);
+  const bool site = IsBrowserSite(current_address_, host_setting_);
+  SetDownloadAllowed(site);
+  SetQueueAllowed(site);
+}
+
+void BrowserSession::SetCaption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  Q_EMIT CaptionChanged(caption_);
+}
+
+void BrowserSession::SetCurrentAddress(const QString& address) {
+  if (current_address_ == address) return;
+  current_address_ = address;
+  Q_EMIT CurrentAddressChanged(current_address_);
+}
+
+void BrowserSession::SetDownloadAllowed(bool allowed) {
+  if (download_allowed_ == allowed) return;
+  download_allowed_ = allowed;
+  Q_EMIT DownloadAllowedChanged(allowed);
+}
+
+void BrowserSession::SetQueueAllowed(bool allowed) {
+  if (queue_allowed_ == allowed) return;
+  queue_allowed_ = allowed;
+  Q_EMIT QueueAllowedChanged(allowed);
+}

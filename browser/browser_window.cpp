@@ -1,0 +1,308 @@
+#include "browser/browser_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyle>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+#include "appearance/appearance.h"
+#include "browser/browser_run.h"
+#include "browser/favourites.h"
+#include "browser/web_engine_setup.h"
+#include "common/paths.h"
+#include "common/qt_user_prompts.h"
+#include "i18n/apply_texts.h"
+#include "i18n/text_keys.h"
+
+namespace {
+
+// Positions are kept in twips, as the window was drawn; 15 twips make a pixel.
+constexpr int Px(int twips) { return twips / 15; }
+constexpr int Twips(int px) { return px * 15; }
+
+// The resize rule was written for the outer size of the old window, caption and borders
+// included: these stand for them.
+constexpr int kFrameWidthTwips = 120;
+constexpr int kFrameHeightTwips = 510;
+constexpr int kBrowserLeftTwips = 105;
+constexpr int kBrowserTopTwips = 1140;
+constexpr int kListWidthTwips = 3600;
+
+enum Button { kBack, kForward, kHome, kRefresh, kStop, kDownload, kGo, kFavourites, kAddFavourite };
+
+}  // namespace
+
+BrowserWindow::BrowserWindow(BrowserRun& run, BrowserWindowServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), run_(run), services_(std::move(services)) {
+  setObjectName(QStringLiteral("Form6"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
+  setWindowTitle(QStringLiteral("You Tube"));
+  resize(800, 600);
+  session_ = new BrowserSession(
+      run_.HostSettings(),
+      [this] {
+        return ShownPage{view_->url().toString(), view_->title()};
+      },
+      this);
+  BuildControls();
+  ConnectView();
+  ApplyWindowTexts(this);
+  if (services_.appearance != nullptr) services_.appearance->ApplySkinAtLoad(this);
+}
+
+BrowserWindow::~BrowserWindow() {
+  // The page goes before the view, which the profile outlives.
+  delete view_->page();
+}
+
+void BrowserWindow::BuildControls() {
+  const auto add_button = [this](Button which, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    buttons_[which] = button;
+    return button;
+  };
+  const struct {
+    Button which;
+    const char* name;
+    QStyle::StandardPixmap icon;
+    RuntimeTextKey text;
+  } kPictureButtons[] = {
+      {kBack, "Command1", QStyle::SP_ArrowBack, RuntimeTextKey::kAtras},
+      {kForward, "Command2", QStyle::SP_ArrowForward, RuntimeTextKey::kAdelante},
+      {kHome, "Command3", QStyle::SP_DirHomeIcon, RuntimeTextKey::kInicio},
+      {kRefresh, "Command4", QStyle::SP_BrowserReload, RuntimeTextKey::kActualizar},
+      {kStop, "Command5", QStyle::SP_BrowserStop, RuntimeTextKey::kDetener},
+  };
+  for (const auto& picture : kPictureButtons) {
+    QPushButton* button = add_button(picture.which, picture.name, QString());
+    button->setIcon(style()->standardIcon(picture.icon));
+    button->setToolTip(RuntimeText(picture.text));
+    button->setAccessibleName(RuntimeText(picture.text));
+  }
+  add_button(kDownload, "Command6", QStringLiteral("Descargar Video"))->setEnabled(false);
+
+  cbo_dir_ = new QComboBox(this);
+  cbo_dir_->setObjectName(QStringLiteral("CboDir"));
+  cbo_dir_->setEditable(true);
+  cbo_dir_->setInsertPolicy(QComboBox::NoInsert);
+  cbo_dir_->setEditText(session_->InitialAddressBoxText());
+  cbo_dir_->setAccessibleName(RuntimeText(RuntimeTextKey::kDireccion));
+  cbo_dir_->lineEdit()->installEventFilter(this);
+  // The completion offers the addresses of this and earlier runs.
+  auto* completer = new QCompleter(new QStringListModel(run_.History().Addresses(), this), this);
+  completer->setObjectName(QStringLiteral("AddressCompleter"));
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setFilterMode(Qt::MatchContains);
+  cbo_dir_->setCompleter(completer);
+
+  add_button(kGo, "Command7", RuntimeText(RuntimeTextKey::kIr));
+  const QString favourites = RuntimeText(RuntimeTextKey::kFavoritostit);
+  const QString add_favourite = RuntimeText(RuntimeTextKey::kAgregarfav);
+  add_button(kFavourites, "Command8", favourites)->setToolTip(favourites);
+  add_button(kAddFavourite, "Command9", add_favourite)->setToolTip(add_favourite);
+
+  text1_ = new QLineEdit(this);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->hide();
+
+  view_ = new QWebEngineView(this);
+  view_->setObjectName(QStringLiteral("WebBrowser1"));
+  view_->setAccessibleName(RuntimeText(RuntimeTextKey::kPaginaweb));
+  view_->setPage(new GuardedWebPage(services_.profile, services_.open_outside, view_));
+
+  list1_ = new QListWidget(this);
+  list1_->setObjectName(QStringLiteral("List1"));
+  list1_->setAccessibleName(favourites);
+  list1_->hide();
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+
+  QWidget::setTabOrder(cbo_dir_, buttons_[kGo]);
+}
+
+void BrowserWindow::ConnectView() {
+  connect(buttons_[kBack], &QPushButton::clicked, view_, &QWebEngineView::back);
+  connect(buttons_[kForward], &QPushButton::clicked, view_, &QWebEngineView::forward);
+  connect(buttons_[kHome], &QPushButton::clicked, this, [this] {
+    Navigate(run_.HostSettings()(QStringLiteral("hosts"), QStringLiteral("YoutubeHost")));
+  });
+  connect(buttons_[kRefresh], &QPushButton::clicked, view_, &QWebEngineView::reload);
+  connect(buttons_[kStop], &QPushButton::clicked, view_, &QWebEngineView::stop);
+  connect(buttons_[kDownload], &QPushButton::clicked, this, &BrowserWindow::DownloadVideo);
+  connect(buttons_[kGo], &QPushButton::clicked, this, &BrowserWindow::Go);
+  connect(buttons_[kFavourites], &QPushButton::clicked, this, &BrowserWindow::favoritos);
+  connect(buttons_[kAddFavourite], &QPushButton::clicked, this, &BrowserWindow::guardapagfavoritos);
+  // Only a choice from the list arrives here: Enter is taken by the event filter.
+  connect(cbo_dir_, &QComboBox::activated, this, [this] { Navigate(cbo_dir_->currentText()); });
+  connect(list1_, &QListWidget::itemClicked, list1_,
+          [this](QListWidgetItem* item) { list1_->setToolTip(item->text()); });
+  connect(list1_, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { OpenFavourite(list1_->row(item)); });
+
+  connect(view_, &QWebEngineView::loadStarted, session_, &BrowserSession::LoadStarted);
+  connect(view_, &QWebEngineView::loadFinished, session_, [this](bool ok) {
+    session_->LoadFinished(ok, {view_->url().toString(), view_->title()});
+  });
+  connect(view_, &QWebEngineView::urlChanged, session_, [this](const QUrl& url) {
+    if (!url.isEmpty()) session_->NavigationCompleted(url.toString());
+  });
+
+  connect(session_, &BrowserSession::StatusChanged, label1_, &QLabel::setText);
+  connect(session_, &BrowserSession::CaptionChanged, this, &QWidget::setWindowTitle);
+  connect(session_, &BrowserSession::CurrentAddressChanged, text1_, &QLineEdit::setText);
+  connect(session_, &BrowserSession::DownloadAllowedChanged, buttons_[kDownload],
+          &QPushButton::setEnabled);
+  connect(session_, &BrowserSession::QueueAllowedChanged, this,
+          &BrowserWindow::QueueItemEnabledChanged);
+  connect(session_, &BrowserSession::NavigationAdded, this, [this](const QString& location) {
+    cbo_dir_->addItem(location);
+    cbo_dir_->setEditText(location);
+    run_.History().Add(location);
+    if (auto* model = qobject_cast<QStringListModel*>(cbo_dir_->completer()->model())) {
+      model->setStringList(run_.History().Addresses());
+    }
+  });
+}
+
+bool BrowserWindow::Navigate(const QString& address) {
+  const QUrl url = NavigableAddress(address);
+  if (url.isEmpty()) return false;
+  view_->setUrl(url);
+  return true;
+}
+
+void BrowserWindow::Go() {
+  const QString typed = cbo_dir_->currentText().trimmed();
+  if (Navigate(typed)) run_.History().Add(typed);
+}
+
+void BrowserWindow::DownloadVideo() {
+  if (services_.download) services_.download(session_->CurrentAddress());
+}
+
+UserPrompts& BrowserWindow::Prompts() {
+  if (services_.prompts != nullptr) return *services_.prompts;
+  if (!own_prompts_) own_prompts_ = std::make_unique<QtUserPrompts>(this);
+  return *own_prompts_;
+}
+
+void BrowserWindow::guardapagfavoritos() {
+  const QString name =
+      FavouriteName(Prompts().Input(AddFavouritePrompt(), AddFavouriteTitle(), view_->title()));
+  if (name.isEmpty()) return;
+  // Fully encoded, the address keeps every character through the Windows-1252 file.
+  const QUrl address(session_->CurrentAddress());
+  AddFavourite(
+      services_.favourites_path,
+      address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(), name);
+}
+
+void BrowserWindow::favoritos() {
+  list1_->clear();
+  list1_->addItems(FavouriteNames(services_.favourites_path));
+  list1_->show();
+  list1_->raise();
+}
+
+void BrowserWindow::OpenFavourite(int index) {
+  if (const auto address = FavouriteAddress(services_.favourites_path, index)) Navigate(*address);
+  list1_->hide();
+}
+
+void BrowserWindow::desclistespera() {
+  if (session_->QueueAllowed() && services_.queue) services_.queue(cbo_dir_->currentText());
+}
+
+void BrowserWindow::avrirlist() {
+  if (services_.open_queue) services_.open_queue();
+}
+
+void BrowserWindow::borrarfavoritos() {
+  if (Prompts().Question(RuntimeText(RuntimeTextKey::kSino)) == UserPrompts::Answer::kYes) {
+    ClearFavourites(services_.favourites_path);
+  }
+}
+
+void BrowserWindow::restaurarpagina() { run_.ToggleRestoreMark(); }
+
+void BrowserWindow::OpenSiteShortcut(const QString& item_name) {
+  for (const SiteShortcut& shortcut : SiteShortcuts(run_.HostSettings())) {
+    if (!shortcut.name.isEmpty() && shortcut.name == item_name) Navigate(shortcut.address);
+  }
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbo_dir_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Go();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) list1_->hide();
+  if (event->button() == Qt::RightButton) {
+    Q_EMIT BrowserMenuRequested(event->globalPosition().toPoint());
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void BrowserWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void BrowserWindow::LayOut() {
+  const int width_twips = Twips(width()) + kFrameWidthTwips;
+  const int height_twips = Twips(height()) + kFrameHeightTwips;
+  const int left = Px(kBrowserLeftTwips);
+  const int top = Px(kBrowserTopTwips);
+  const int browser_width = std::max(0, Px(width_twips - 345));
+  const int browser_height = std::max(0, Px(height_twips - 2350));
+  view_->setGeometry(left, top, browser_width, browser_height);
+  list1_->setGeometry(left, top, std::min(Px(kListWidthTwips), browser_width), browser_height);
+  label1_->setGeometry(left, std::max(top, Px(height_twips - 1200)), browser_width, 20);
+
+  // The rows above the view: the buttons, the address box with "Ir", the favourites buttons.
+  int x = left;
+  for (int i = kBack; i <= kStop; ++i) {
+    buttons_[i]->setGeometry(x, 4, 34, 24);
+    x += 36;
+  }
+  const int download_width = std::max(140, buttons_[kDownload]->sizeHint().width());
+  buttons_[kDownload]->setGeometry(x + 8, 4, download_width, 24);
+  const int go_width = std::max(50, buttons_[kGo]->sizeHint().width());
+  const int box_right = left + browser_width - go_width - 4;
+  cbo_dir_->setGeometry(left, 31, std::max(100, box_right - left), 23);
+  buttons_[kGo]->setGeometry(box_right + 4, 31, go_width, 23);
+  const int favourites_width = std::max(90, buttons_[kFavourites]->sizeHint().width());
+  buttons_[kFavourites]->setGeometry(left, 56, favourites_width, 19);
+  buttons_[kAddFavourite]->setGeometry(left + favourites_width + 4, 56,
+                                       std::max(150, buttons_[kAddFavourite]->sizeHint().width()),
+                                       19);
+}
+
+void BrowserWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    run_.RecordClose(session_->CurrentAddress(), cbo_dir_->currentText());
+    Q_EMIT Closing();
+  }
+  event->accept();
+}
