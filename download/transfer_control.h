@@ -12,6 +12,32 @@
 class QEventLoop;
 class QNetworkReply;
 
+// The rules the control applies to what callers and servers give it, apart for testing.
+namespace transfer_rules {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// Execute()'s `headers` block as header lines: see Execute().
+HeaderList ParseHeaderBlock(const QString& block);
+// The request head of those lines: each as CR LF "Name: value", Accept-Encoding: identity and
+// User-Agent added unless named.
+QByteArray HeaderBlockBytes(const HeaderList& headers);
+// A block SetVerbatimHeaders() may send: each line begins with CR LF and holds something, and
+// no lone CR or LF.
+bool IsVerbatimBlock(const QString& block);
+
+// The next step of a redirect of `status` from `from` to its Location `location`.
+struct RedirectStep {
+  QUrl to;                    // valid when followed
+  QString refusal;            // why not, when not followed
+  bool keep_headers = false;  // same scheme, host and port: the caller's headers go along
+  bool as_get = false;        // the method turns into a GET without a body
+};
+RedirectStep ResolveRedirect(const QUrl& from, const QUrl& location, int status,
+                             const QByteArray& method);
+
+}  // namespace transfer_rules
+
 // One HTTP client in the place of the old Internet Transfer Control: one request at a time,
 // its body streamed to the reader as it arrives (never held whole), its events on the thread
 // that owns the control.
@@ -31,8 +57,10 @@ class QNetworkReply;
 // An HTTP error status (404, 500) is no failure: its headers bring 12 and its body is
 // delivered like any other; callers that care check StatusCode().
 //
-// Limits of what can be seen: a body without Content-Length that the server ends by closing
-// the connection counts as complete, and Qt reads a malformed chunk size as the end of the body.
+// Every request is read by RawHttpRequest, which checks the framing strictly: a malformed
+// chunk size or a close before the last chunk is a failure, never an end. What cannot be
+// seen: a body without Content-Length that the server ends by closing the connection counts
+// as complete. A gzip body sent although identity was asked for is decoded.
 class TransferControl : public QObject {
   Q_OBJECT
 
@@ -91,6 +119,9 @@ class TransferControl : public QObject {
   // request.
   void SetRequestTimeout(int seconds);
   int RequestTimeout() const;
+  // Finer limits, in ms (0: none): the answer's head must arrive within `head_ms` of the start,
+  // and its body may fall silent for at most `silence_ms`. Taken by the next request.
+  void SetResponseTimeouts(int head_ms, int silence_ms);
 
   // The address used by Execute() without one; Execute() sets it to the address it is given.
   void SetURL(const QString& address);
@@ -139,7 +170,8 @@ class TransferControl : public QObject {
   bool reminder_pending_ = false;
   int status_code_ = 0;
   QString response_info_;
-  int timeout_seconds_ = kDefaultTimeoutSeconds;
+  int head_timeout_ms_ = kDefaultTimeoutSeconds * 1000;
+  int silence_timeout_ms_ = kDefaultTimeoutSeconds * 1000;
   QString url_;
   QEventLoop* open_url_loop_ = nullptr;
 };

@@ -4,7 +4,7 @@
 # Usage: scripts/install-deps.sh [run|test]   (default: run)
 set -eu
 
-build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
+build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins zlib1g-dev \
 qt6-multimedia-dev qt6-webengine-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils"
