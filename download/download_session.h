@@ -33,6 +33,11 @@ class DownloadSession : public QObject {
   ~DownloadSession() override;
 
   void SetServices(Services services) { services_ = std::move(services); }
+  // The time limits of both transfer channels, taken by the next transfer.
+  void SetTransferLimits(TransferLimits limits) {
+    main_transfer_.SetLimits(limits);
+    second_transfer_.SetLimits(limits);
+  }
 
   // File transfer and blocking fetches, page fetch, second transfer channel, video-information
   // requests.

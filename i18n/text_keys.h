@@ -52,6 +52,18 @@ enum class RuntimeTextKey {
   kSino,           // confirmation before all favourites are cleared
   kMenuvideo,      // converter window caption when opened from the menu
   kErrormensexit,  // closing the converter during a conversion
+  // Why a file could not be written, after "No se pudo escribir el archivo ... (".
+  kDiscolleno,   // ENOSPC
+  kCuotadisco,   // EDQUOT
+  kSololectura,  // EROFS
+  kSinpermiso,   // EACCES, EPERM
+  kArchgrande,   // EFBIG
+  kErrordisco,   // EIO
+  kSincarpeta,   // ENOENT, ENOTDIR
+  kNombrelargo,  // ENAMETOOLONG
+  // What the server sent in place of a video; %1 is the content type.
+  kRespvacia,
+  kRespweb,
 };
 
 // Indexed by RuntimeTextKey.
