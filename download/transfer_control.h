@@ -155,6 +155,7 @@ class TransferControl : public QObject {
   // True when a slot run by the last signal left this control on the same request.
   bool StillCurrent(const QPointer<TransferControl>& self, quint64 request_id) const;
 
+  // Holds the cookie jar of this control's requests; RawHttpRequest sends and reads them.
   QNetworkAccessManager manager_;
   QPointer<QNetworkReply> reply_;
   QList<std::pair<QByteArray, QByteArray>> extra_headers_;
