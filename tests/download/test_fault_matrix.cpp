@@ -108,8 +108,7 @@ class FaultMatrixTest : public QObject {
     fails("body shorter than its length",
           route("/short", TestHttpResponse::Pattern(kVideoBytes).CloseAfter(100'000)), cut);
     fails("reset mid-body",
-          route("/reset", TestHttpResponse::Pattern(kVideoBytes).ResetAfter(100'000)),
-          QStringLiteral("(http://127.0.0.1:"));
+          route("/reset", TestHttpResponse::Pattern(kVideoBytes).ResetAfter(100'000)), cut);
     ok("close without length", route("/close", TestHttpResponse::Pattern(kVideoBytes).NoLength()),
        video);
 
