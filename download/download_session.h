@@ -32,6 +32,12 @@ class DownloadSession : public QObject {
                            QObject* parent = nullptr);
   ~DownloadSession() override;
 
+  // The time limits of both transfer channels, taken by the next transfer.
+  void SetTransferLimits(TransferLimits limits) {
+    main_transfer_.SetLimits(limits);
+    second_transfer_.SetLimits(limits);
+  }
+
   // The file transfer (Inet1), the page fetch (Inet2), the second transfer channel (Inet3),
   // the video-information requests (Inet4).
   TransferControl& MainChannel() { return main_channel_; }

@@ -1,10 +1,15 @@
 #include "download/file_transfer.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QLocale>
 
 #include "common/format_time_left.h"
+#include "i18n/text_keys.h"
 
 namespace {
 
@@ -27,7 +32,37 @@ QString MegabyteText(qint64 hundredths) {
 
 qint64 HundredthsOfMb(qint64 bytes) { return std::llround(bytes * 100 / kBytesPerMb); }
 
+// Answers that are pages, not videos.
+bool IsWebPage(const QString& content_type) {
+  return content_type == u"text/html" || content_type == u"application/xhtml+xml";
+}
+
 }  // namespace
+
+QString SystemReasonText(int error_number) {
+  switch (error_number) {
+    case ENOSPC:
+      return RuntimeText(RuntimeTextKey::kDiscolleno);
+    case EDQUOT:
+      return RuntimeText(RuntimeTextKey::kCuotadisco);
+    case EROFS:
+      return RuntimeText(RuntimeTextKey::kSololectura);
+    case EACCES:
+    case EPERM:
+      return RuntimeText(RuntimeTextKey::kSinpermiso);
+    case EFBIG:
+      return RuntimeText(RuntimeTextKey::kArchgrande);
+    case EIO:
+      return RuntimeText(RuntimeTextKey::kErrordisco);
+    case ENOENT:
+    case ENOTDIR:
+      return RuntimeText(RuntimeTextKey::kNoexistecarpeta);
+    case ENAMETOOLONG:
+      return RuntimeText(RuntimeTextKey::kNombrelargo);
+    default:
+      return QString::fromLocal8Bit(std::strerror(error_number));
+  }
+}
 
 std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, double remaining_kb) {
   if (!speed_kbps || *speed_kbps <= 0) return std::nullopt;
@@ -35,8 +70,9 @@ std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, do
          QStringLiteral(" kb/s     ") + FormatTimeLeft(remaining_kb / *speed_kbps);
 }
 
-FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* parent)
-    : QObject(parent), control_(control), channel_(channel) {
+FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* parent,
+                           TransferLimits limits)
+    : QObject(parent), control_(control), channel_(channel), limits_(limits) {
   if (channel_ == Channel::kMain) {
     speed_sample_timer_ = new QTimer(this);
     speed_sample_timer_->setObjectName(QStringLiteral("Timer3"));
@@ -62,7 +98,7 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   Cancel();
   ++transfer_id_;
   running_ = true;
-  file_.setFileName(file_path);
+  file_path_ = file_path;
   size_ = 0;
   declared_length_.reset();
   received_ = 0;
@@ -70,7 +106,7 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   shown_percent_ = -1;
   shown_.fill(QString());
   transfer_chunks_ = 0;
-  control_.SetRequestTimeout(0);
+  control_.SetResponseTimeouts(limits_.head_ms, limits_.silence_ms);
   control_.Execute(address.trimmed(), QStringLiteral("GET"), QString(), headers);
 }
 
@@ -100,18 +136,34 @@ void FileTransfer::OnHeaders() {
     Finish(Outcome::kFailed, QStringLiteral("El servidor respondió ") + control_.ResponseInfo());
     return;
   }
+  const QString content_type =
+      control_.GetHeader(QStringLiteral("Content-Type")).section(u';', 0, 0).trimmed().toLower();
+  if (IsWebPage(content_type)) {
+    control_.Cancel();
+    Finish(Outcome::kFailed, RuntimeText(RuntimeTextKey::kRespweb).arg(content_type));
+    return;
+  }
   bool is_number = false;
   const qint64 length = control_.GetHeader(QStringLiteral("Content-length")).toLongLong(&is_number);
   if (is_number && length >= 0) {
     declared_length_ = length;
     size_ = length;
   }
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-    const QString reason = file_.errorString();
+  // Opened here, so the reason of a failure is the call's own errno.
+  const int fd = ::open(QFile::encodeName(file_path_).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 ||
+      !file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    const int error_number = fd < 0 ? errno : EBADF;
+    if (fd >= 0) ::close(fd);
     control_.Cancel();
-    Finish(Outcome::kFailed, QStringLiteral("No se pudo crear el archivo temporal ") +
-                                 file_.fileName() + QStringLiteral(" (") + reason + u')');
+    FailFile(QStringLiteral("No se pudo crear el archivo temporal "), error_number);
   }
+}
+
+void FileTransfer::FailFile(const QString& what, int error_number) {
+  Finish(Outcome::kFailed,
+         what + file_path_ + QStringLiteral(" (") + SystemReasonText(error_number) + u')');
 }
 
 bool FileTransfer::DrainBody() {
@@ -119,11 +171,9 @@ bool FileTransfer::DrainBody() {
   for (;;) {
     const QByteArray piece = control_.GetChunkBytes(kPieceBytes);
     if (piece.isEmpty()) return true;
-    if (!WriteAll(piece)) {
-      const QString reason = file_.errorString();
+    if (const int error_number = WriteAll(piece)) {
       control_.Cancel();
-      Finish(Outcome::kFailed, QStringLiteral("No se pudo escribir el archivo temporal ") +
-                                   file_.fileName() + QStringLiteral(" (") + reason + u')');
+      FailFile(QStringLiteral("No se pudo escribir el archivo temporal "), error_number);
       return false;
     }
     CountPiece(piece.size());
@@ -132,28 +182,31 @@ bool FileTransfer::DrainBody() {
   }
 }
 
-bool FileTransfer::WriteAll(const QByteArray& piece) {
-  // A short write is no failure by itself; the write after it says what went wrong.
+int FileTransfer::WriteAll(const QByteArray& piece) {
+  // Straight to the descriptor, so the reason is the system's errno, not the "Unknown error"
+  // of a short write.
   for (qint64 done = 0; done < piece.size();) {
-    const qint64 written = file_.write(piece.constData() + done, piece.size() - done);
-    if (written <= 0) return false;
+    const ssize_t written =
+        ::write(file_.handle(), piece.constData() + done, static_cast<size_t>(piece.size() - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     done += written;
   }
-  return true;
+  return 0;
 }
 
 void FileTransfer::OnBodyEnded() {
   if (!running_ || !DrainBody()) return;
+  // A 200 with nothing in it is no video.
+  if (received_ == 0) {
+    Finish(Outcome::kFailed, RuntimeText(RuntimeTextKey::kRespvacia));
+    return;
+  }
   if (declared_length_ && received_ != *declared_length_) {
     Finish(Outcome::kFailed, QStringLiteral("El video llegó incompleto: %1 de %2 bytes")
                                  .arg(received_)
                                  .arg(*declared_length_));
-    return;
-  }
-  if (!file_.flush() || file_.error() != QFileDevice::NoError) {
-    Finish(Outcome::kFailed, QStringLiteral("No se pudo escribir el archivo temporal ") +
-                                 file_.fileName() + QStringLiteral(" (") + file_.errorString() +
-                                 u')');
     return;
   }
   Finish(Outcome::kCompleted, QString());

@@ -18,6 +18,18 @@
 // after a sample of 0, when Label4 keeps its text.
 std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, double remaining_kb);
 
+// The time limits of a video transfer, in ms (0: none). It has no overall limit, since a slow
+// large file is fine: only the wait for the answer's head and a silence in its body are bounded.
+struct TransferLimits {
+  int head_ms = 60'000;
+  int silence_ms = 120'000;
+};
+
+// Why a file could not be created or written, from its errno: the user's text for the common
+// system reasons (full disk, quota, read-only, permission, size, I/O, missing folder, long
+// name), the system's text for any other.
+QString SystemReasonText(int error_number);
+
 // One transfer channel: fetches an address through its TransferControl into a file, streaming
 // the body to disk in large pieces, and keeps the displays of the main window up to date.
 // The main channel also measures the speed (Timer3, a sample every 10 s) and shows it (Timer4,
@@ -29,10 +41,16 @@ class FileTransfer : public QObject {
   enum class Outcome {
     kCompleted,  // every byte arrived and reached the file
     kCancelled,  // Cancel() was called
-    kFailed,     // transport error, error status, short body or a failed write: see error text
+    kFailed,     // transport error, error status, a web page or empty answer in place of the
+                 // video, short body or a failed write: see error text
   };
 
-  FileTransfer(TransferControl& control, Channel channel, QObject* parent = nullptr);
+  FileTransfer(TransferControl& control, Channel channel, QObject* parent = nullptr,
+               TransferLimits limits = {});
+
+  // Taken by the next Start().
+  void SetLimits(TransferLimits limits) { limits_ = limits; }
+  TransferLimits Limits() const { return limits_; }
 
   // The main channel's speed sample and display intervals, in ms (10000 and 1000 unless set).
   void SetSpeedTimes(int sample_ms, int display_ms);
@@ -41,7 +59,7 @@ class FileTransfer : public QObject {
   void SetDisplaySink(std::function<void(DownloadDisplay, const QString&)> sink);
 
   // GET of `address` (blanks at both ends removed) with `headers` (extra request lines, each
-  // preceded by CR LF) into `file_path`, replacing it; no time-out. Returns at once.
+  // preceded by CR LF) into `file_path`, replacing it, within the limits. Returns at once.
   void Start(const QString& address, const QString& headers, const QString& file_path);
   // Stops the transfer; Finished(kCancelled) follows.
   void Cancel();
@@ -62,7 +80,9 @@ class FileTransfer : public QObject {
   void OnHeaders();
   // Moves every body byte that has arrived to the file; false when the transfer ended.
   bool DrainBody();
-  bool WriteAll(const QByteArray& piece);
+  // 0, or the errno of the failed write.
+  int WriteAll(const QByteArray& piece);
+  void FailFile(const QString& what, int error_number);
   void OnBodyEnded();
   void CountPiece(qint64 piece_bytes);
   // Still the transfer numbered `id`, and running.
@@ -74,11 +94,13 @@ class FileTransfer : public QObject {
 
   TransferControl& control_;
   const Channel channel_;
+  TransferLimits limits_;
   std::function<void(DownloadDisplay, const QString&)> sink_;
   // Main channel only.
   QTimer* speed_sample_timer_ = nullptr;   // Timer3
   QTimer* speed_display_timer_ = nullptr;  // Timer4
 
+  QString file_path_;
   QFile file_;
   bool running_ = false;
   // Counts transfers, so a slot that outlived its transfer (a sink that cancelled) stops.

@@ -1,6 +1,7 @@
 #include "download/transfer_control.h"
 
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -25,35 +26,6 @@ bool IsHeaderName(QByteArrayView name) {
     const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
     if (!token) return false;
-  }
-  return true;
-}
-
-HeaderList ParseHeaderBlock(const QString& block) {
-  HeaderList headers;
-  for (const QStringView line : QStringView(block).split(u"\r\n")) {
-    // A lone CR or LF would start a line of its own on the wire.
-    if (line.contains(u'\r') || line.contains(u'\n')) continue;
-    const qsizetype colon = line.indexOf(u':');
-    if (colon < 0) continue;
-    const QByteArray name = ToAnsi(line.left(colon).trimmed());
-    if (!IsHeaderName(name)) continue;
-    QStringView value = line.mid(colon + 1);
-    while (!value.isEmpty() && IsBlank(value.front())) {
-      value = value.mid(1);
-    }
-    AddJoinedHeader(headers, name, ToAnsi(value));
-  }
-  return headers;
-}
-
-// Each line of a block sent as it is begins with CR LF and holds something, but no CR or LF
-// of its own: any of those would end the request's head early or add a line to it.
-bool IsVerbatimBlock(const QString& block) {
-  if (block.isEmpty()) return true;
-  if (!block.startsWith(u"\r\n")) return false;
-  for (const QStringView line : QStringView(block).mid(2).split(u"\r\n")) {
-    if (line.isEmpty() || line.contains(u'\r') || line.contains(u'\n')) return false;
   }
   return true;
 }
@@ -95,9 +67,8 @@ QString Describe(const QNetworkReply& reply, bool headers_in) {
       text = headers_in ? QStringLiteral("La conexión se cerró antes del final de la respuesta")
                         : QStringLiteral("El servidor cerró la conexión");
       break;
-    // Our own cancels never get here, so a cancel is Qt's transfer time-out.
+    // Our own cancels never get here, so a cancel is a time-out.
     case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
       text = QStringLiteral("Se agotó el tiempo de espera");
       break;
     case QNetworkReply::SslHandshakeFailedError:
@@ -110,6 +81,73 @@ QString Describe(const QNetworkReply& reply, bool headers_in) {
 }
 
 }  // namespace
+
+namespace transfer_rules {
+
+HeaderList ParseHeaderBlock(const QString& block) {
+  HeaderList headers;
+  for (const QStringView line : QStringView(block).split(u"\r\n")) {
+    // A lone CR or LF would start a line of its own on the wire.
+    if (line.contains(u'\r') || line.contains(u'\n')) continue;
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0) continue;
+    const QByteArray name = ToAnsi(line.left(colon).trimmed());
+    if (!IsHeaderName(name)) continue;
+    QStringView value = line.mid(colon + 1);
+    while (!value.isEmpty() && IsBlank(value.front())) value = value.mid(1);
+    AddJoinedHeader(headers, name, ToAnsi(value));
+  }
+  return headers;
+}
+
+bool IsVerbatimBlock(const QString& block) {
+  if (block.isEmpty()) return true;
+  if (!block.startsWith(u"\r\n")) return false;
+  for (const QStringView line : QStringView(block).mid(2).split(u"\r\n")) {
+    if (line.isEmpty() || line.contains(u'\r') || line.contains(u'\n')) return false;
+  }
+  return true;
+}
+
+RedirectStep ResolveRedirect(const QUrl& from, const QUrl& location, int status,
+                             const QByteArray& method) {
+  RedirectStep step;
+  const QUrl to = from.resolved(location);
+  if (!to.isValid() || to.host().isEmpty() || (to.scheme() != u"http" && to.scheme() != u"https")) {
+    step.refusal = QStringLiteral("Redirección a una dirección no válida (") + Origin(from) + u')';
+    return step;
+  }
+  if (from.scheme() == u"https" && to.scheme() == u"http") {
+    step.refusal = QStringLiteral("Redirección rechazada de una conexión segura a ") + Origin(to);
+    return step;
+  }
+  step.to = to;
+  // The caller's headers may hold credentials meant for the host it named.
+  step.keep_headers = SameOrigin(from, to);
+  // As browsers do: 303 always, and 301/302 after a POST, continue with a plain GET.
+  step.as_get = status == 303 || ((status == 301 || status == 302) && method == "POST");
+  return step;
+}
+
+QByteArray HeaderBlockBytes(const HeaderList& headers) {
+  QByteArray block;
+  bool encoding = false;
+  bool agent = false;
+  for (const auto& [name, value] : headers) {
+    block += "\r\n" + name + ": " + value;
+    encoding = encoding || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    agent = agent || name.compare("User-Agent", Qt::CaseInsensitive) == 0;
+  }
+  // What QNetworkAccessManager sent before, and what a server expects of a browser.
+  if (!encoding) block += "\r\nAccept-Encoding: identity";
+  if (!agent) block += "\r\nUser-Agent: Mozilla/5.0";
+  return block;
+}
+
+}  // namespace transfer_rules
+
+using transfer_rules::IsVerbatimBlock;
+using transfer_rules::ParseHeaderBlock;
 
 TransferControl::TransferControl(QNetworkAccessManager& network, QObject* parent)
     : QObject(parent), manager_(&network) {}
@@ -161,24 +199,25 @@ void TransferControl::FailLater(const QString& info) {
 }
 
 void TransferControl::Send(const QUrl& url) {
-  QNetworkRequest request(url);
-  request.setRawHeader("Accept-Encoding", "identity");
-  // Redirects are followed here, whatever the shared stack's policy.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  for (const auto& [name, value] : extra_headers_) request.setRawHeader(name, value);
-  request.setTransferTimeout(timeout_seconds_ * 1000);
-  if (ssl_) request.setSslConfiguration(*ssl_);
   headers_announced_ = false;
   body_ended_ = false;
   status_code_ = 0;
   response_info_.clear();
+  RawHttpOptions options;
+  options.method = method_;
+  options.body = body_;
+  options.head_timeout_ms = head_timeout_ms_;
+  options.silence_timeout_ms = silence_timeout_ms_;
   if (verbatim_request_) {
-    reply_ = new RawHttpRequest(request, verbatim_block_, this);
+    options.header_block = verbatim_block_;
   } else {
-    reply_ = method_ == "GET" ? manager_->get(request)
-                              : manager_->sendCustomRequest(request, method_, body_);
+    options.header_block = transfer_rules::HeaderBlockBytes(extra_headers_);
+    options.decode_content = options.header_block.contains("\r\nAccept-Encoding: identity");
+    options.cookies = manager_->cookieJar();
+    options.ssl = ssl_;
   }
+  // Qt's own reader takes a malformed chunk size for the end of the body; this one does not.
+  reply_ = new RawHttpRequest(url, std::move(options), this);
   reply_->setReadBufferSize(kReadBufferBytes);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { AnnounceHeaders(); });
   connect(reply_, &QNetworkReply::readyRead, this, &TransferControl::OnReadyRead);
@@ -232,29 +271,24 @@ void TransferControl::OnFinished() {
 
 void TransferControl::FollowRedirect(int status) {
   const QUrl from = reply_->url();
-  const QUrl to =
-      from.resolved(reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
   if (++redirects_ > kMaxRedirects) {
     Fail(QStringLiteral("Demasiadas redirecciones (") + Origin(from) + u')');
     return;
   }
-  if (!to.isValid() || to.host().isEmpty() || (to.scheme() != u"http" && to.scheme() != u"https")) {
-    Fail(QStringLiteral("Redirección a una dirección no válida (") + Origin(from) + u')');
+  const transfer_rules::RedirectStep step = transfer_rules::ResolveRedirect(
+      from, reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl(), status,
+      method_);
+  if (!step.refusal.isEmpty()) {
+    Fail(step.refusal);
     return;
   }
-  if (from.scheme() == u"https" && to.scheme() == u"http") {
-    Fail(QStringLiteral("Redirección rechazada de una conexión segura a ") + Origin(to));
-    return;
-  }
-  // The caller's headers may hold credentials meant for the host it named.
-  if (!SameOrigin(from, to)) extra_headers_.clear();
-  // As browsers do: 303 always, and 301/302 after a POST, continue with a plain GET.
-  if (status == 303 || ((status == 301 || status == 302) && method_ == "POST")) {
+  if (!step.keep_headers) extra_headers_.clear();
+  if (step.as_get) {
     method_ = "GET";
     body_.clear();
   }
   DropReply();
-  Send(to);
+  Send(step.to);
 }
 
 void TransferControl::Fail(const QString& info) {
@@ -316,7 +350,7 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
   url_ = address;
   QEventLoop loop;
   TransferControl fetch(*manager_);
-  fetch.SetRequestTimeout(timeout_seconds_);
+  fetch.SetResponseTimeouts(head_timeout_ms_, silence_timeout_ms_);
   QByteArray body;
   connect(&fetch, &TransferControl::BodyBytesAvailable, &loop,
           [&] { body += fetch.GetChunkBytes(kReadBufferBytes); });
@@ -371,9 +405,16 @@ void TransferControl::Cancel() {
   }
 }
 
-void TransferControl::SetRequestTimeout(int seconds) { timeout_seconds_ = qMax(0, seconds); }
+void TransferControl::SetRequestTimeout(int seconds) {
+  SetResponseTimeouts(qMax(0, seconds) * 1000, qMax(0, seconds) * 1000);
+}
 
-int TransferControl::RequestTimeout() const { return timeout_seconds_; }
+int TransferControl::RequestTimeout() const { return silence_timeout_ms_ / 1000; }
+
+void TransferControl::SetResponseTimeouts(int head_ms, int silence_ms) {
+  head_timeout_ms_ = qMax(0, head_ms);
+  silence_timeout_ms_ = qMax(0, silence_ms);
+}
 
 void TransferControl::SetURL(const QString& address) { url_ = address; }
 

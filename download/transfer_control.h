@@ -11,8 +11,34 @@
 #include <QString>
 #include <QUrl>
 
+#include "download/header_list.h"
+
 class QEventLoop;
 class QNetworkReply;
+
+// The rules the control applies to what callers and servers give it, apart for testing.
+namespace transfer_rules {
+
+// Execute()'s `headers` block as header lines: see Execute().
+HeaderList ParseHeaderBlock(const QString& block);
+// The request head of those lines: each as CR LF "Name: value", Accept-Encoding: identity and
+// User-Agent added unless named.
+QByteArray HeaderBlockBytes(const HeaderList& headers);
+// A block SetVerbatimHeaders() may send: each line begins with CR LF and holds something, and
+// no lone CR or LF.
+bool IsVerbatimBlock(const QString& block);
+
+// The next step of a redirect of `status` from `from` to its Location `location`.
+struct RedirectStep {
+  QUrl to;                    // valid when followed
+  QString refusal;            // why not, when not followed
+  bool keep_headers = false;  // same scheme, host and port: the caller's headers go along
+  bool as_get = false;        // the method turns into a GET without a body
+};
+RedirectStep ResolveRedirect(const QUrl& from, const QUrl& location, int status,
+                             const QByteArray& method);
+
+}  // namespace transfer_rules
 
 // One HTTP client in the place of the old Internet Transfer Control: one request at a time,
 // its body streamed to the reader as it arrives (never held whole), its events on the thread
@@ -33,8 +59,10 @@ class QNetworkReply;
 // An HTTP error status (404, 500) is no failure: its headers bring 12 and its body is
 // delivered like any other; callers that care check StatusCode().
 //
-// Limits of what can be seen: a body without Content-Length that the server ends by closing
-// the connection counts as complete, and Qt reads a malformed chunk size as the end of the body.
+// Every request is read by RawHttpRequest, which checks the framing strictly: a malformed
+// chunk size or a close before the last chunk is a failure, never an end. What cannot be
+// seen: a body without Content-Length that the server ends by closing the connection counts
+// as complete. A gzip body sent although identity was asked for is decoded.
 class TransferControl : public QObject {
   Q_OBJECT
 
@@ -44,9 +72,9 @@ class TransferControl : public QObject {
   // The old control's request time-out, in seconds.
   static constexpr int kDefaultTimeoutSeconds = 60;
 
-  // On the program's network stack (PrepareProgramNetwork), shared with every other control.
+  // A control of the program's one network stack: its cookies are the program's.
   explicit TransferControl(QNetworkAccessManager& network, QObject* parent = nullptr);
-  // A control alone, on a network stack of its own.
+  // A control with a stack of its own (a test, a tool).
   explicit TransferControl(QObject* parent = nullptr);
   ~TransferControl() override;
 
@@ -96,6 +124,9 @@ class TransferControl : public QObject {
   // request.
   void SetRequestTimeout(int seconds);
   int RequestTimeout() const;
+  // Finer limits, in ms (0: none): the answer's head must arrive within `head_ms` of the start,
+  // and its body may fall silent for at most `silence_ms`. Taken by the next request.
+  void SetResponseTimeouts(int head_ms, int silence_ms);
 
   // The address used by Execute() without one; Execute() sets it to the address it is given.
   void SetURL(const QString& address);
@@ -109,8 +140,8 @@ class TransferControl : public QObject {
   // methods and https:// go the ordinary way. Taken by the next request.
   void SetVerbatimHeaders(bool on) { verbatim_headers_ = on; }
 
-  // The TLS settings of https requests (which certificate authorities to trust); the
-  // process's default ones until set. Taken by the next request.
+  // The TLS settings of https requests (an extra certificate authority to trust, say); the
+  // system's when never set. Taken by the next request.
   void SetSslConfiguration(const QSslConfiguration& configuration) { ssl_ = configuration; }
 
  Q_SIGNALS:
@@ -133,15 +164,16 @@ class TransferControl : public QObject {
   // True when a slot run by the last signal left this control on the same request.
   bool StillCurrent(const QPointer<TransferControl>& self, quint64 request_id) const;
 
+  // Holds the cookie jar of this control's requests; RawHttpRequest sends and reads them.
   std::unique_ptr<QNetworkAccessManager> own_network_;
   QNetworkAccessManager* manager_;
+  std::optional<QSslConfiguration> ssl_;
   QPointer<QNetworkReply> reply_;
   QList<std::pair<QByteArray, QByteArray>> extra_headers_;
   QByteArray method_;
   QByteArray body_;
   QByteArray verbatim_block_;
   bool verbatim_headers_ = false;
-  std::optional<QSslConfiguration> ssl_;
   bool verbatim_request_ = false;
   int redirects_ = 0;
   quint64 request_id_ = 0;
@@ -150,7 +182,8 @@ class TransferControl : public QObject {
   bool reminder_pending_ = false;
   int status_code_ = 0;
   QString response_info_;
-  int timeout_seconds_ = kDefaultTimeoutSeconds;
+  int head_timeout_ms_ = kDefaultTimeoutSeconds * 1000;
+  int silence_timeout_ms_ = kDefaultTimeoutSeconds * 1000;
   QString url_;
   QEventLoop* open_url_loop_ = nullptr;
 };

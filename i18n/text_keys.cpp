@@ -274,8 +274,18 @@ constexpr KeyText kRuntime[] = {
     {u"detener", u"Detener"},
     {u"direccion", u"Dirección"},
     {u"paginaweb", u"Página web"},
+    {u"discolleno", u"el disco está lleno"},
+    {u"cuotadisco", u"se superó la cuota de disco"},
+    {u"sololectura", u"el disco es de solo lectura"},
+    {u"sinpermiso", u"no hay permiso de escritura"},
+    {u"archgrande", u"el archivo es demasiado grande"},
+    {u"errordisco", u"error de lectura o escritura en el disco"},
+    {u"noexistecarpeta", u"la carpeta no existe"},
+    {u"nombrelargo", u"el nombre es demasiado largo"},
+    {u"respvacia", u"El servidor envió una respuesta vacía en lugar del video"},
+    {u"respweb", u"El servidor envió una página web (%1) en lugar del video"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kPaginaweb) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kRespweb) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -116,6 +116,18 @@ enum class RuntimeTextKey {
   kDetener,       // the stop button
   kDireccion,     // the address box, for screen readers
   kPaginaweb,     // the page, for screen readers
+  // Why a file could not be written, after "No se pudo escribir el archivo ... (".
+  kDiscolleno,   // ENOSPC
+  kCuotadisco,   // EDQUOT
+  kSololectura,  // EROFS
+  kSinpermiso,   // EACCES, EPERM
+  kArchgrande,   // EFBIG
+  kErrordisco,   // EIO
+  kNoexistecarpeta,  // ENOENT, ENOTDIR
+  kNombrelargo,  // ENAMETOOLONG
+  // What the server sent in place of a video; %1 is the content type.
+  kRespvacia,
+  kRespweb,
 };
 
 // Indexed by RuntimeTextKey.

@@ -81,7 +81,12 @@ class FileTransferTest : public QObject {
   void DisplaysFollowBytesOnDisk();
   void FailuresSaveNoVideo_data();
   void FailuresSaveNoVideo();
+  void FailedWriteFails_data();
   void FailedWriteFails();
+  void ReasonsHaveTheirOwnWords_data();
+  void ReasonsHaveTheirOwnWords();
+  void TimeLimits_data();
+  void TimeLimits();
   void CancelMidBody_data();
   void CancelMidBody();
   void SpeedIsSampledAndSurvivesTransfers();
@@ -144,8 +149,6 @@ void FileTransferTest::CompleteBodyReachesFileAndDisplays_data() {
                                   << qint64(3000000) << spanish << "0,00  Mb" << false;
   QTest::newRow("chunked") << TestHttpResponse::Pattern(300000).Chunked() << qint64(300000)
                            << spanish << "0,00  Mb" << false;
-  QTest::newRow("empty body") << TestHttpResponse::Ok({}) << qint64(0) << spanish << QString()
-                              << true;
 }
 
 void FileTransferTest::CompleteBodyReachesFileAndDisplays() {
@@ -243,8 +246,28 @@ void FileTransferTest::FailuresSaveNoVideo_data() {
   QTest::newRow("invalid address") << "nada"
                                    << "Kelvaro.flv"
                                    << "La dirección no es válida" << false;
-  QTest::newRow("missing folder") << server_.Url("/video") << "no/Kelvaro.flv"
-                                  << "No se pudo crear el archivo temporal" << false;
+  QTest::newRow("missing folder")
+      << server_.Url("/video") << "no/Kelvaro.flv"
+      << "No se pudo crear el archivo temporal %1 (la carpeta no existe)" << false;
+  // A 200 is no video by itself.
+  server_.Route("/empty", TestHttpResponse::Ok({}));
+  server_.Route("/empty-chunked", TestHttpResponse::Ok({}).Chunked());
+  server_.Route("/page", TestHttpResponse::Ok("<html>login</html>")
+                             .Header("Content-Type", "Text/HTML; charset=utf-8"));
+  server_.Route(
+      "/gzip-page",
+      TestHttpResponse::Ok("<html>x</html>").Header("Content-Type", "application/xhtml+xml"));
+  QTest::newRow("empty 200") << server_.Url("/empty") << "Kelvaro.flv"
+                             << "El servidor envió una respuesta vacía en lugar del video" << true;
+  QTest::newRow("empty chunked 200")
+      << server_.Url("/empty-chunked") << "Kelvaro.flv"
+      << "El servidor envió una respuesta vacía en lugar del video" << true;
+  QTest::newRow("web page") << server_.Url("/page") << "Kelvaro.flv"
+                            << "El servidor envió una página web (text/html) en lugar del video"
+                            << false;
+  QTest::newRow("xhtml page")
+      << server_.Url("/gzip-page") << "Kelvaro.flv"
+      << "El servidor envió una página web (application/xhtml+xml) en lugar del video" << false;
 }
 
 void FileTransferTest::FailuresSaveNoVideo() {
@@ -256,7 +279,8 @@ void FileTransferTest::FailuresSaveNoVideo() {
   run.transfer.Start(address, {}, Path(file));
   QVERIFY(run.Wait());
   QCOMPARE(run.outcome, FileTransfer::Outcome::kFailed);
-  QVERIFY2(run.error_text.startsWith(error_part), qPrintable(run.error_text));
+  QVERIFY2(run.error_text.startsWith(error_part.replace("%1", Path(file))),
+           qPrintable(run.error_text));
   QCOMPARE(QFile::exists(Path(file)), file_made);
   QVERIFY(!run.Texts(DownloadDisplay::kText4).contains(QStringLiteral("100 %")));
   QCOMPARE(run.Texts(DownloadDisplay::kLabel4), QStringList{"0 kb/s "});
@@ -264,24 +288,86 @@ void FileTransferTest::FailuresSaveNoVideo() {
   QVERIFY(!run.transfer.findChild<QTimer*>("Timer3")->isActive());
 }
 
+void FileTransferTest::FailedWriteFails_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("reason");
+  // /dev/full answers every write with ENOSPC, as a full disk does.
+  QTest::newRow("disk full") << QStringLiteral("/dev/full") << "el disco está lleno";
+  QTest::newRow("file too large") << QString() << "el archivo es demasiado grande";
+}
+
 void FileTransferTest::FailedWriteFails() {
+  QFETCH(QString, file);
+  QFETCH(QString, reason);
+  if (file.isEmpty()) file = Path();
   server_.Route("/video", TestHttpResponse::Pattern(3000000));
   Run run(Channel::kMain, this);
   bool finished = false;
   {
     const FileSizeLimit limit(100000);
     QVERIFY(limit.Active());
-    run.transfer.Start(server_.Url("/video"), {}, Path());
+    run.transfer.Start(server_.Url("/video"), {}, file);
     finished = run.Wait();
   }
   QVERIFY(finished);
   QCOMPARE(run.outcome, FileTransfer::Outcome::kFailed);
-  // The reason is the system's, not the "Unknown error" of a short write.
-  QCOMPARE(run.error_text, QStringLiteral("No se pudo escribir el archivo temporal ") + Path() +
-                               QStringLiteral(" (") + QString::fromLocal8Bit(strerror(EFBIG)) +
-                               u')');
+  // The reason is the system's in the user's words, never "Unknown error".
+  QCOMPARE(run.error_text, QStringLiteral("No se pudo escribir el archivo temporal ") + file +
+                               QStringLiteral(" (") + reason + u')');
   QVERIFY(run.control.AtEnd());
   QVERIFY(!run.Texts(DownloadDisplay::kText4).contains(QStringLiteral("100 %")));
+}
+
+void FileTransferTest::ReasonsHaveTheirOwnWords_data() {
+  QTest::addColumn<int>("error_number");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("ENOSPC") << ENOSPC << "el disco está lleno";
+  QTest::newRow("EDQUOT") << EDQUOT << "se superó la cuota de disco";
+  QTest::newRow("EROFS") << EROFS << "el disco es de solo lectura";
+  QTest::newRow("EACCES") << EACCES << "no hay permiso de escritura";
+  QTest::newRow("EIO") << EIO << "error de lectura o escritura en el disco";
+  QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "el nombre es demasiado largo";
+  QTest::newRow("other: the system's") << EXDEV << QString::fromLocal8Bit(strerror(EXDEV));
+}
+
+void FileTransferTest::ReasonsHaveTheirOwnWords() {
+  QFETCH(int, error_number);
+  QFETCH(QString, text);
+  QCOMPARE(SystemReasonText(error_number), text);
+}
+
+void FileTransferTest::TimeLimits_data() {
+  QTest::addColumn<TestHttpResponse>("response");
+  QTest::addColumn<bool>("completed");
+  QTest::addColumn<QString>("error_part");
+  // Limits: head within 1 s, at most 1 s of silence in the body.
+  QTest::newRow("no head") << TestHttpResponse::Pattern(1000).Delay(60'000) << false
+                           << "Se agotó el tiempo de espera de la respuesta";
+  QTest::newRow("body falls silent")
+      << TestHttpResponse::Pattern(4000).PieceSize(1000).PieceDelay(60'000) << false
+      << "el servidor dejó de enviar datos";
+  // Longer in all than either limit, but never silent for long: no overall limit.
+  QTest::newRow("trickle") << TestHttpResponse::Pattern(3000).PieceSize(100).PieceDelay(100) << true
+                           << QString();
+}
+
+void FileTransferTest::TimeLimits() {
+  QFETCH(TestHttpResponse, response);
+  QFETCH(bool, completed);
+  QFETCH(QString, error_part);
+  server_.Route("/limits", response);
+  Run run(Channel::kMain, this);
+  run.transfer.SetLimits({1000, 1000});
+  run.transfer.Start(server_.Url("/limits"), {}, Path());
+  QVERIFY(run.Wait());
+  QCOMPARE(run.outcome,
+           completed ? FileTransfer::Outcome::kCompleted : FileTransfer::Outcome::kFailed);
+  QVERIFY2(run.error_text.contains(error_part), qPrintable(run.error_text));
+  if (completed) {
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), TestHttpServer::PatternBytes(0, 3000));
+  }
 }
 
 void FileTransferTest::CancelMidBody_data() {

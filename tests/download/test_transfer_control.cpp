@@ -100,6 +100,7 @@ class TransferControlTest : public QObject {
   void Redirects_data();
   void Redirects();
   void SecureRedirects();
+  void CookiesStayWithTheirHost();
   void VerbatimBlockReachesTheServerExactly_data();
   void VerbatimBlockReachesTheServerExactly();
   void VerbatimAnswers_data();
@@ -468,6 +469,34 @@ void TransferControlTest::SecureRedirects() {
            qPrintable(refused.ResponseInfo()));
   // Only the first request reached the plain server; the refused redirect never did.
   QCOMPARE(server_.Requests().size(), plain_before + 1);
+}
+
+void TransferControlTest::CookiesStayWithTheirHost() {
+  server_.Route("/login-redirect", TestHttpResponse::Redirect(302, server_.Url("/home"))
+                                       .Header("Set-Cookie", "sid=abc; Path=/")
+                                       .Header("Set-Cookie",
+                                               "lang=es; Expires=Wed, 01 Jan 2031 "
+                                               "00:00:00 GMT; Path=/"));
+  server_.Route("/home", TestHttpResponse::Ok("dentro"));
+  server_.Route("/leave", TestHttpResponse::Redirect(302, other_host_.Url("/landed")));
+  other_host_.Route("/landed", TestHttpResponse::Ok("fuera"));
+  const int before = server_.Requests().size();
+  const int other_before = other_host_.Requests().size();
+  TransferControl control;
+  Reader reader(control);
+  control.Execute(server_.Url("/login-redirect"));
+  QVERIFY(reader.Wait());
+  QCOMPARE(reader.body, QByteArray("dentro"));
+  QCOMPARE(server_.Requests().at(before + 1).Header("Cookie"), QByteArray("sid=abc; lang=es"));
+
+  // The same control later: its cookies go to their host again, and to no other.
+  reader.body.clear();
+  reader.ended = 0;
+  control.Execute(server_.Url("/leave"));
+  QVERIFY(reader.Wait());
+  QCOMPARE(reader.body, QByteArray("fuera"));
+  QCOMPARE(server_.Requests().at(before + 2).Header("Cookie"), QByteArray("sid=abc; lang=es"));
+  QVERIFY(other_host_.Requests().at(other_before).Header("Cookie").isNull());
 }
 
 void TransferControlTest::VerbatimBlockReachesTheServerExactly_data() {

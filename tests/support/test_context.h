@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QStringList>
 
 #include "common/host_settings.h"
@@ -34,8 +35,9 @@ struct TestContext {
   TestContext(const TestContext&) = delete;
   TestContext& operator=(const TestContext&) = delete;
 
-  // Back to a fresh start: no prompts, sounds or openings, online, with a tray.
+  // Back to a fresh start: no prompts, sounds, openings or cookies, online, with a tray.
   void Reset() {
+    network.setCookieJar(new QNetworkCookieJar(&network));
     prompts = ScriptedPrompts();
     sounds.clear();
     opened.clear();

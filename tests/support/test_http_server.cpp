@@ -1,6 +1,7 @@
 #include "tests/support/test_http_server.h"
 
 #include <functional>
+#include <sys/socket.h>
 
 #include <QEventLoop>
 #include <QFile>
@@ -121,6 +122,12 @@ TestHttpResponse& TestHttpResponse::Chunked() {
 
 TestHttpResponse& TestHttpResponse::CloseAfter(qint64 body_bytes) {
   close_after = body_bytes;
+  return *this;
+}
+
+TestHttpResponse& TestHttpResponse::ResetAfter(qint64 body_bytes) {
+  close_after = body_bytes;
+  reset = true;
   return *this;
 }
 
@@ -349,6 +356,17 @@ void TestHttpServer::SendMore(Connection* connection) {
 void TestHttpServer::Finish(Connection* connection) {
   const TestHttpResponse& response = connection->response;
   connection->answering = false;
+  if (response.reset) {
+    // What was written reaches the peer first; then a zero linger makes the close a reset.
+    while (connection->socket->bytesToWrite() > 0 &&
+           connection->socket->waitForBytesWritten(1000)) {
+    }
+    const linger no_linger{1, 0};
+    ::setsockopt(static_cast<int>(connection->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                 &no_linger, sizeof no_linger);
+    connection->socket->abort();
+    return;
+  }
   if (response.close_after >= 0 || response.framing == TestHttpResponse::Framing::kClose) {
     connection->socket->disconnectFromHost();
     return;

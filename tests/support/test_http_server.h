@@ -36,6 +36,8 @@ struct TestHttpResponse {
   TestHttpResponse& Chunked();
   // Closes the connection after `body_bytes` bytes of the body, whatever the framing promised.
   TestHttpResponse& CloseAfter(qint64 body_bytes);
+  // Resets the connection (RST, not a close) after `body_bytes` bytes of the body.
+  TestHttpResponse& ResetAfter(qint64 body_bytes);
   // Waits before the status line is sent.
   TestHttpResponse& Delay(int milliseconds);
   // Waits between two pieces of the body.
@@ -48,6 +50,7 @@ struct TestHttpResponse {
   qint64 pattern_size = -1;  // >= 0: the body is that many bytes of Pattern()
   Framing framing = Framing::kContentLength;
   qint64 close_after = -1;
+  bool reset = false;
   int delay_ms = 0;
   int piece_delay_ms = 0;
   qint64 piece_size = 64 * 1024;
