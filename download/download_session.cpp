@@ -182,7 +182,7 @@ void DownloadSession::RequestDownload() {
   SetPageAddress(page_address_.trimmed());
   BeginPass();
   // The page fetch removes the fetched files, one of which the save may still be copying.
-  if (saver_.Saving()) {
+  if (Saving()) {
     fetch_after_save_ = true;
     return;
   }
@@ -419,6 +419,11 @@ void DownloadSession::StreamRequest(const QString& headers) {
 
 void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome outcome,
                                          const QString& error) {
+  const bool cancelled = outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_;
+  // Saving from here on, before the window turns idle: a pass requested when it does waits
+  // for the save.
+  save_pending_ =
+      !cancelled && outcome == FileTransfer::Outcome::kCompleted && context_.prompts != nullptr;
   // The window turns idle before the save asks anything; the outcome follows the save.
   const bool was_running = pass_running_;
   EndPass();
@@ -427,7 +432,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     play_while_loading_timer_.stop();
     if (was_running) Q_EMIT PassEnded(pass_outcome);
   };
-  if (outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_) {
+  if (cancelled) {
     end(PassOutcome::kCancelled);
     return;
   }
@@ -437,7 +442,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     return;
   }
   if (context_.play_sound) context_.play_sound(AppFile(QStringLiteral("sonidos/desc.wav")));
-  if (context_.prompts == nullptr) {
+  if (!save_pending_) {
     end(PassOutcome::kFailed);
     return;
   }
@@ -447,6 +452,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
 }
 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
+  save_pending_ = false;
   PassOutcome outcome = PassOutcome::kSaved;
   if (saved.saved) {
     saved_file_ = saved.path;
@@ -474,7 +480,7 @@ void DownloadSession::PlayWhileLoading() {
     context_.open_with_desktop(TempFile());
   } else if (!saved_file_.isEmpty()) {
     context_.open_with_desktop(saved_file_);
-  } else if (saver_.Saving()) {
+  } else if (Saving()) {
     play_when_saved_ = true;
   }
 }

@@ -60,7 +60,7 @@ class DownloadSession : public QObject {
   bool PassRunning() const { return pass_running_; }
   // The fetched file of the last pass is still being saved: the window is idle, and a pass
   // requested meanwhile fetches its page once the save is over.
-  bool Saving() const { return saver_.Saving(); }
+  bool Saving() const { return save_pending_ || saver_.Saving(); }
   // Set by the close request; a transfer that sees it saves nothing.
   bool TransferCancelled() const { return transfer_cancelled_; }
   // An extractor waits for the answer of its second request.
@@ -161,6 +161,7 @@ class DownloadSession : public QObject {
   QString displays_[5];
   bool pass_running_ = false;
   bool transfer_cancelled_ = false;
+  bool save_pending_ = false;      // from the transfer's end to the save's
   bool save_reports_ = false;      // the save ends a pass, which reports its outcome then
   bool fetch_after_save_ = false;  // a pass waits for the save to fetch its page
   QString saved_file_;             // where the last transfer was saved; empty before
