@@ -14,8 +14,8 @@
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
-#include "tests/support/test_context.h"
 #include "tests/support/host_settings_override.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -127,8 +127,9 @@ class DownloadWindowsTest : public QObject {
     };
     QCOMPARE(list1->model()->rowCount(), 2);
     QCOMPARE(text(list1, 1), QStringLiteral("http://a/2"));
-    QCOMPARE(text(list2, 0), QLocale().toString(QDateTime(QDate(2010, 7, 15), QTime(14, 3, 22)),
-                                                QLocale::ShortFormat));
+    // The stamp as stored, seconds included; midnight is the date alone, as in the file.
+    QCOMPARE(text(list2, 0), QStringLiteral("2010-07-15 14:03:22"));
+    QCOMPARE(text(list2, 1), QStringLiteral("2010-07-16"));
     list2->setCurrentIndex(list2->model()->index(1, list2->modelColumn()));
     QCOMPARE(list1->currentIndex().row(), 1);
 
