@@ -1,9 +1,8 @@
 #include "common/qt_user_prompts.h"
 
-#include <algorithm>
-
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -60,7 +59,8 @@ QString QtUserPrompts::Input(const QString& prompt, const QString& title,
   // title in the title bar's (often larger, bold) font, and for the bar's icon and buttons.
   const int title_room =
       box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + kTitleBarButtonsRoom;
-  box.setMinimumWidth(std::max(box.minimumSizeHint().width(), title_room));
+  // The box's layout fixes its size from its contents, so the room goes to the text field.
+  if (auto* field = box.findChild<QLineEdit*>()) field->setMinimumWidth(title_room);
   // Null after Cancel, as the old input box gave.
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
