@@ -7,7 +7,6 @@
 
 #include "common/ansi_text.h"
 #include "common/paths.h"
-#include "common/safe_save.h"
 #include "common/user_prompts.h"
 #include "download/download_log.h"
 #include "download/saved_files.h"
@@ -222,7 +221,11 @@ void DownloadSession::OnPageEnded() {
   }
   // The scratch copy of the page: its bytes as received and a line end.
   page_bytes_ += "\r\n";
-  if (!SaveFileSafely(WritableFile(kPageCopyFile), page_bytes_)) {
+  // A scratch copy, replaced by every page: not worth a wait for the disk on the window's
+  // thread, as a synced save would be.
+  QFile copy(WritableFile(kPageCopyFile));
+  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      copy.write(page_bytes_) != page_bytes_.size()) {
     qCWarning(lcDownload) << "could not write the copy of the page" << kPageCopyFile;
   }
   page_text_ = QString::fromUtf8(page_bytes_);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 
 #include "common/file_names.h"
 #include "common/list_file.h"
@@ -295,11 +296,11 @@ void DownloadSaver::Copy(std::unique_ptr<QFile> source, const QString& folder,
                          std::function<void(const QString&)> done) {
   copy_done_ = std::move(done);
   copy_error_.clear();
-  // The thread owns the file while it copies; the result waits in copy_error_, read once the
+  // The thread reads the file while it copies; the result waits in copy_error_, read once the
   // thread has finished.
-  copy_thread_ = QThread::create([this, file = std::shared_ptr<QFile>(std::move(source)), folder] {
-    copy_error_ = CopyToPartFile(*file, folder);
-  });
+  copy_source_ = std::shared_ptr<QFile>(std::move(source));
+  copy_thread_ = QThread::create(
+      [this, file = copy_source_.get(), folder] { copy_error_ = CopyToPartFile(*file, folder); });
   connect(copy_thread_, &QThread::finished, this, &DownloadSaver::CopyEnded);
   copy_thread_->start();
 }
@@ -308,7 +309,13 @@ void DownloadSaver::CopyEnded() {
   if (copy_thread_ == nullptr) return;
   copy_thread_->wait();
   delete std::exchange(copy_thread_, nullptr);
+  // `done` may start the next copy (a retry under another name).
+  std::shared_ptr<QFile> source = std::exchange(copy_source_, nullptr);
   std::exchange(copy_done_, {})(copy_error_);
+  // The fetched file's name is gone by now when it was saved; its blocks are freed as its
+  // last descriptor closes, which for a large file on ext4 takes tens of ms: not on the
+  // window's thread.
+  QThreadPool::globalInstance()->start([source = std::move(source)] {});
 }
 
 namespace {

@@ -98,7 +98,8 @@ class DownloadSaver : public QObject {
   std::unique_ptr<Prompts> prompts_;
   bool saving_ = false;
   QThread* copy_thread_ = nullptr;
-  QString copy_error_;  // written by the copy thread, read once it has ended
+  std::shared_ptr<QFile> copy_source_;  // open from the copy's start until its name is gone
+  QString copy_error_;                  // written by the copy thread, read once it has ended
   std::function<void(const QString&)> copy_done_;
 };
 
