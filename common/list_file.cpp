@@ -53,12 +53,7 @@ std::optional<QByteArray> FormatRecord(const ListRecord& record) {
     }
     const QDateTime when = std::get<QDateTime>(field).toLocalTime();
     if (!when.isValid()) return std::nullopt;
-    const QTime time = when.time();
-    QString stamp = when.date().toString(kDateFormat);
-    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0) {
-      stamp += u' ' + time.toString(kTimeFormat);
-    }
-    line.append('#').append(stamp.toLatin1()).append('#');
+    line.append('#').append(ListDateText(when).toLatin1()).append('#');
   }
   return line.append("\r\n");
 }
@@ -228,4 +223,13 @@ QList<ListRecord> ReadListFile(const QString& path, int field_count) {
   ForEachListRecord(path, field_count,
                     [&records](ListRecord&& record) { records.append(std::move(record)); });
   return records;
+}
+
+QString ListDateText(const QDateTime& when) {
+  const QTime time = when.time();
+  QString stamp = when.date().toString(kDateFormat);
+  if (time.hour() != 0 || time.minute() != 0 || time.second() != 0) {
+    stamp += u' ' + time.toString(kTimeFormat);
+  }
+  return stamp;
 }

@@ -21,6 +21,10 @@
 using ListField = std::variant<QString, QDateTime>;
 using ListRecord = QList<ListField>;
 
+// A date as the files hold it, between its "#": "2010-07-15 14:03:22", or "2010-07-15" at
+// exactly midnight. `when` is taken as it is, in its own time zone.
+QString ListDateText(const QDateTime& when);
+
 // Appends one record to the file, creating it when missing. False when the record holds an
 // invalid date (nothing is written) or the file cannot be written.
 bool AppendListRecord(const QString& path, const ListRecord& record);

@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
+
+constexpr int kTitleBarButtonsRoom = 160;  // px at 96 DPI: icon, close, minimise, margins
 
 QString TitleOrProgramName(const QString& title) {
   return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
@@ -48,7 +51,16 @@ UserPrompts::Answer QtUserPrompts::Question(const QString& text, const QString& 
 
 QString QtUserPrompts::Input(const QString& prompt, const QString& title,
                              const QString& default_text) {
-  // getText gives a null text when the box is cancelled.
-  return QInputDialog::getText(owner_, TitleOrProgramName(title), prompt, QLineEdit::Normal,
-                               default_text);
+  QInputDialog box(owner_);
+  box.setWindowTitle(TitleOrProgramName(title));
+  box.setLabelText(prompt);
+  box.setTextValue(default_text);
+  // A window manager shortens a title wider than its window ("Nomb... Video"): room for the
+  // title in the title bar's (often larger, bold) font, and for the bar's icon and buttons.
+  const int title_room =
+      box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + kTitleBarButtonsRoom;
+  // The box's layout fixes its size from its contents, so the room goes to the text field.
+  if (auto* field = box.findChild<QLineEdit*>()) field->setMinimumWidth(title_room);
+  // Null after Cancel, as the old input box gave.
+  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }

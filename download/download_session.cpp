@@ -1,11 +1,12 @@
 #include "download/download_session.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QFile>
 
 #include "common/ansi_text.h"
 #include "common/paths.h"
-#include "common/safe_save.h"
 #include "common/user_prompts.h"
 #include "download/download_log.h"
 #include "download/saved_files.h"
@@ -50,20 +51,16 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
   video_info_fetch_.setObjectName(QStringLiteral("Inet4"));
   for (QObject* child : std::initializer_list<QObject*>{
            &main_channel_, &page_fetch_, &second_channel_, &video_info_fetch_, &extractor_fetch_,
-           &main_transfer_, &second_transfer_, &play_while_loading_timer_, &deferred_start_timer_,
-           &extractor_fetch_limit_}) {
+           &main_transfer_, &second_transfer_, &saver_, &play_while_loading_timer_,
+           &deferred_start_timer_, &extractor_fetch_limit_}) {
     child->setParent(this);
   }
 
   play_while_loading_timer_.setObjectName(QStringLiteral("Timer1"));
   play_while_loading_timer_.setSingleShot(true);
   play_while_loading_timer_.setInterval(timings.play_while_loading_ms);
-  connect(&play_while_loading_timer_, &QTimer::timeout, this, [this] {
-    if (context_.open_with_desktop && context_.settings != nullptr &&
-        context_.settings->PlayWhileLoading()) {
-      context_.open_with_desktop(TempFile());
-    }
-  });
+  connect(&play_while_loading_timer_, &QTimer::timeout, this, &DownloadSession::PlayWhileLoading);
+  connect(&saver_, &DownloadSaver::Finished, this, &DownloadSession::OnSaveFinished);
   deferred_start_timer_.setObjectName(QStringLiteral("Timer2"));
   deferred_start_timer_.setSingleShot(true);
   deferred_start_timer_.setInterval(timings.deferred_start_ms);
@@ -180,7 +177,14 @@ void DownloadSession::EndPassWith(PassOutcome outcome) {
 
 void DownloadSession::RequestDownload() {
   if (pass_running_) return;
+  // A pasted address often carries blanks or a line end around it.
+  SetPageAddress(page_address_.trimmed());
   BeginPass();
+  // The page fetch removes the fetched files, one of which the save may still be copying.
+  if (Saving()) {
+    fetch_after_save_ = true;
+    return;
+  }
   FetchPage();
 }
 
@@ -217,7 +221,11 @@ void DownloadSession::OnPageEnded() {
   }
   // The scratch copy of the page: its bytes as received and a line end.
   page_bytes_ += "\r\n";
-  if (!SaveFileSafely(WritableFile(kPageCopyFile), page_bytes_)) {
+  // A scratch copy, replaced by every page: not worth a wait for the disk on the window's
+  // thread, as a synced save would be.
+  QFile copy(WritableFile(kPageCopyFile));
+  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      copy.write(page_bytes_) != page_bytes_.size()) {
     qCWarning(lcDownload) << "could not write the copy of the page" << kPageCopyFile;
   }
   page_text_ = QString::fromUtf8(page_bytes_);
@@ -394,6 +402,8 @@ void DownloadSession::OnVideoInfoEnded() {
 
 void DownloadSession::StartTransfer() {
   deferred_start_timer_.stop();
+  saved_file_.clear();
+  play_when_saved_ = false;
   SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
   main_transfer_.Start(video_address_, QString(), TempFile());
   play_while_loading_timer_.start();
@@ -412,14 +422,20 @@ void DownloadSession::StreamRequest(const QString& headers) {
 
 void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome outcome,
                                          const QString& error) {
-  play_while_loading_timer_.stop();
+  const bool cancelled = outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_;
+  // Saving from here on, before the window turns idle: a pass requested when it does waits
+  // for the save.
+  save_pending_ =
+      !cancelled && outcome == FileTransfer::Outcome::kCompleted && context_.prompts != nullptr;
   // The window turns idle before the save asks anything; the outcome follows the save.
   const bool was_running = pass_running_;
   EndPass();
   const auto end = [&](PassOutcome pass_outcome) {
+    // Timer1 opens only a file that was saved.
+    play_while_loading_timer_.stop();
     if (was_running) Q_EMIT PassEnded(pass_outcome);
   };
-  if (outcome == FileTransfer::Outcome::kCancelled || transfer_cancelled_) {
+  if (cancelled) {
     end(PassOutcome::kCancelled);
     return;
   }
@@ -429,25 +445,52 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     return;
   }
   if (context_.play_sound) context_.play_sound(AppFile(QStringLiteral("sonidos/desc.wav")));
-  if (context_.prompts == nullptr) {
+  if (!save_pending_) {
     end(PassOutcome::kFailed);
     return;
   }
-  const SaveOutcome saved =
-      SaveDownloadedFile(TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_,
-                         channel, *context_.prompts);
+  save_reports_ = was_running;
+  saver_.Save({TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_, channel},
+              *context_.prompts);
+}
+
+void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
+  save_pending_ = false;
+  PassOutcome outcome = PassOutcome::kSaved;
   if (saved.saved) {
-    end(PassOutcome::kSaved);
-  } else if (!saved.error.isEmpty()) {
-    ShowError(saved.error);
-    end(PassOutcome::kFailed);
+    saved_file_ = saved.path;
+    if (std::exchange(play_when_saved_, false)) PlayWhileLoading();
   } else {
-    end(PassOutcome::kCancelled);  // the user gave no name to save it under
+    play_while_loading_timer_.stop();
+    play_when_saved_ = false;
+    if (!saved.error.isEmpty()) {
+      ShowError(saved.error);
+      outcome = PassOutcome::kFailed;
+    } else {
+      outcome = PassOutcome::kCancelled;  // the user gave no name to save it under
+    }
+  }
+  if (std::exchange(save_reports_, false)) Q_EMIT PassEnded(outcome);
+  if (std::exchange(fetch_after_save_, false) && pass_running_) FetchPage();
+}
+
+void DownloadSession::PlayWhileLoading() {
+  if (!context_.open_with_desktop || context_.settings == nullptr ||
+      !context_.settings->PlayWhileLoading()) {
+    return;
+  }
+  if (main_transfer_.Running() || second_transfer_.Running()) {
+    context_.open_with_desktop(TempFile());
+  } else if (!saved_file_.isEmpty()) {
+    context_.open_with_desktop(saved_file_);
+  } else if (Saving()) {
+    play_when_saved_ = true;
   }
 }
 
 void DownloadSession::CancelPass() {
   transfer_cancelled_ = true;
+  fetch_after_save_ = false;
   play_while_loading_timer_.stop();
   deferred_start_timer_.stop();
   extractor_fetch_limit_.stop();

@@ -14,6 +14,7 @@
 #include "download/file_transfer.h"
 #include "download/pass_outcome.h"
 #include "download/pass_timings.h"
+#include "download/saved_files.h"
 #include "download/transfer_control.h"
 
 struct AppContext;
@@ -63,6 +64,9 @@ class DownloadSession : public QObject {
   void SetYouTubeQuality(const QString& quality) { youtube_quality_ = quality; }
 
   bool PassRunning() const { return pass_running_; }
+  // The fetched file of the last pass is still being saved: the window is idle, and a pass
+  // requested meanwhile fetches its page once the save is over.
+  bool Saving() const { return save_pending_ || saver_.Saving(); }
   // Set by the close request; a transfer that sees it saves nothing.
   bool TransferCancelled() const { return transfer_cancelled_; }
   // An extractor waits for the answer of its second request.
@@ -124,6 +128,9 @@ class DownloadSession : public QObject {
   void OnVideoInfoState(int state);
   void OnVideoInfoEnded();
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
+  void OnSaveFinished(const SaveOutcome& saved);
+  // Timer1: the player opens the file being fetched, or the saved file once there is one.
+  void PlayWhileLoading();
   void NothingFound();
   void ShowError(const QString& text);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
@@ -139,6 +146,7 @@ class DownloadSession : public QObject {
   TransferControl extractor_fetch_;   // an extractor's second request
   FileTransfer main_transfer_;
   FileTransfer second_transfer_;
+  DownloadSaver saver_;
   QTimer play_while_loading_timer_;  // Timer1
   QTimer deferred_start_timer_;      // Timer2
   QTimer extractor_fetch_limit_;
@@ -159,5 +167,10 @@ class DownloadSession : public QObject {
   QString displays_[5];
   bool pass_running_ = false;
   bool transfer_cancelled_ = false;
+  bool save_pending_ = false;      // from the transfer's end to the save's
+  bool save_reports_ = false;      // the save ends a pass, which reports its outcome then
+  bool fetch_after_save_ = false;  // a pass waits for the save to fetch its page
+  QString saved_file_;             // where the last transfer was saved; empty before
+  bool play_when_saved_ = false;   // Timer1 fired while the file was being saved
   quint64 pass_id_ = 0;  // counts passes, so a fetch that outlived its pass changes nothing
 };

@@ -1,7 +1,6 @@
 #include "download/history_model.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include "common/list_file.h"
 #include "download/saved_files.h"
@@ -55,7 +54,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= ends_.size()) return {};
   if (index.column() == 0) return PageAddress(index.row());
   const qint64 started = started_[index.row()];
-  return QLocale().toString(QDateTime(QDate::fromJulianDay(started / kDayMs),
-                                      QTime::fromMSecsSinceStartOfDay(started % kDayMs)),
-                            QLocale::ShortFormat);
+  // The whole stamp as the file holds it, seconds included.
+  return ListDateText(QDateTime(QDate::fromJulianDay(started / kDayMs),
+                                QTime::fromMSecsSinceStartOfDay(started % kDayMs)));
 }

@@ -1,10 +1,12 @@
 #include "download/history_window.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QListView>
 
 #include "appearance/appearance.h"
+#include "common/paths.h"
 #include "download/history_model.h"
 #include "download/saved_files.h"
 
@@ -18,6 +20,7 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
       list2_(new QListView(this)) {
   setObjectName(QStringLiteral("Form11"));
   setWindowTitle(QStringLiteral("Historial de videos descargados"));
+  setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(640, 320);
   list1_->setObjectName(QStringLiteral("List1"));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,14 @@ bool IsRunningProgram(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+constexpr qint64 kCopyPiece = 1 << 20;  // bytes
+
+QString PartFilePath(const QString& folder) { return folder + u'/' + PartFileName(); }
+
+bool Rename(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 bool CanWriteIn(const QString& folder) {
   return !folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo(folder).isWritable();
 }
@@ -34,6 +43,52 @@ bool CanWriteIn(const QString& folder) {
 QString PartFileName() {
   return kPartPrefix + QString::number(QCoreApplication::applicationPid()) + kPartSuffix;
 }
+
+PartMove MoveToPartFile(const QString& source, const QString& folder, QString* error) {
+  if (Rename(source, PartFilePath(folder))) return PartMove::kMoved;
+  if (errno == EXDEV) return PartMove::kOtherFileSystem;
+  *error = qt_error_string(errno);
+  return PartMove::kFailed;
+}
+
+std::unique_ptr<QFile> OpenForCopy(const QString& source, QString* error) {
+  auto file = std::make_unique<QFile>(source);
+  if (file->open(QIODevice::ReadOnly)) return file;
+  *error = file->errorString();
+  return nullptr;
+}
+
+QString CopyToPartFile(QFile& source, const QString& folder) {
+  // A part file of this process's id is one an earlier program of the same id left behind.
+  QFile out(PartFilePath(folder));
+  out.remove();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return out.errorString();
+  QString error;
+  while (error.isEmpty() && !source.atEnd()) {
+    const QByteArray piece = source.read(kCopyPiece);
+    if (piece.isEmpty()) {
+      error = source.errorString();
+    } else if (out.write(piece) != piece.size()) {
+      error = out.errorString();
+    }
+  }
+  if (error.isEmpty() && !out.flush()) error = out.errorString();
+  if (error.isEmpty() && ::fsync(out.handle()) != 0) error = qt_error_string(errno);
+  out.close();
+  if (!error.isEmpty()) out.remove();
+  return error;
+}
+
+QString NamePartFile(const QString& folder, const QString& file_name) {
+  return Rename(PartFilePath(folder), folder + u'/' + file_name) ? QString()
+                                                                 : qt_error_string(errno);
+}
+
+bool ReturnPartFile(const QString& folder, const QString& source) {
+  return Rename(PartFilePath(folder), source);
+}
+
+void RemovePartFile(const QString& folder) { QFile::remove(PartFilePath(folder)); }
 
 void RemoveStalePartFiles(const QString& folder) {
   const QDir dir(folder);

@@ -1,24 +1,25 @@
 #include "download/saved_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include "common/file_names.h"
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "download/download_log.h"
 #include "download/save_folders.h"
 #include "i18n/text_keys.h"
 
 namespace {
 
 constexpr qsizetype kMaxNameBytes = 255;  // a Linux file name, in UTF-8
-constexpr qint64 kCopyPiece = 1 << 20;    // bytes
 
 const QString kPrefix = QStringLiteral("Brisol ");
 const QString kNamePromptTitle = QStringLiteral("Nombre del Video");
@@ -44,46 +45,6 @@ QString CopyError(const QString& target, const QString& reason) {
   return QStringLiteral("No se pudo guardar el video en \"%1\": %2").arg(target, reason);
 }
 
-// Copies `source` to `folder` + "/" + `file_name`, replacing a file of that name. The bytes go
-// to a hidden temporary name in the folder first, so a copy that fails half way leaves nothing
-// under the final name and the file it would have replaced stays whole. Returns the error
-// text, empty on success.
-QString CopyInto(const QString& source, const QString& folder, const QString& file_name) {
-  const QString target = folder + u'/' + file_name;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return CopyError(target, in.errorString());
-
-  // A part file of this process's id is one an earlier program of the same id left behind.
-  QFile out(folder + u'/' + PartFileName());
-  out.remove();
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    return CopyError(target, out.errorString());
-  }
-
-  QString error;
-  while (error.isEmpty() && !in.atEnd()) {
-    const QByteArray piece = in.read(kCopyPiece);
-    if (piece.isEmpty()) {
-      error = in.errorString();
-    } else if (out.write(piece) != piece.size()) {
-      error = out.errorString();
-    }
-  }
-  if (error.isEmpty() && !out.flush()) error = out.errorString();
-  if (error.isEmpty() && ::fsync(out.handle()) != 0) error = qt_error_string(errno);
-  out.close();
-  // rename(2) replaces the target in one step, and replaces a link rather than following it.
-  if (error.isEmpty() && std::rename(QFile::encodeName(out.fileName()).constData(),
-                                     QFile::encodeName(target).constData()) != 0) {
-    error = qt_error_string(errno);
-  }
-  if (!error.isEmpty()) {
-    out.remove();
-    return CopyError(target, error);
-  }
-  return QString();
-}
-
 SaveOutcome Saved(const QString& folder, const QString& file_name) {
   return {true, folder + u'/' + file_name, QString(), QString()};
 }
@@ -104,44 +65,153 @@ SaveOutcome NotSavedButKept(const QString& temp_file, const QString& error, cons
           kept};
 }
 
-SaveOutcome SaveMainChannel(const QString& temp_file, const QString& folder, const QString& title,
-                            const QString& suffix, UserPrompts& prompts) {
-  const QString name = BlankTitle(title, Channel::kMain);
-  QString file_name = FittedName(kPrefix, name, suffix);
-  if (QFileInfo::exists(folder + u'/' + file_name)) {
-    const QString typed =
-        prompts.Input(QStringLiteral("Existe un video con el mismo nombre:"), kNamePromptTitle);
-    if (!typed.isEmpty()) {
-      // Typing a taken name again replaces that file, as the user asked.
-      file_name = FittedName(kPrefix, BlankNameCharacters(typed), suffix);
+}  // namespace
+
+// One save: names the file, asking when needed, and puts the fetched file in its place. Each
+// placing ends through a callback, at once when a rename does it, later when `copier_` copies
+// the bytes in the background.
+class SaveRun : public std::enable_shared_from_this<SaveRun> {
+ public:
+  using Done = std::function<void(const SaveOutcome&)>;
+
+  SaveRun(SaveRequest request, UserPrompts& prompts, SaveCopier copier, Done done)
+      : request_(std::move(request)),
+        prompts_(prompts),
+        copier_(std::move(copier)),
+        done_(std::move(done)) {}
+
+  void Start() {
+    // Names never hold "/", so every file lands directly in this folder.
+    folder_ = QDir(request_.download_folder).canonicalPath();
+    suffix_ = SavedFileSuffix(request_.site_key, request_.youtube_quality, request_.channel);
+    name_ = BlankTitle(request_.video_title, request_.channel);
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
+      Finish(NotSavedButKept(
+          request_.temp_file,
+          CopyError(request_.download_folder, QStringLiteral("la carpeta no existe")), name_,
+          suffix_));
+      return;
+    }
+    if (request_.channel == Channel::kMain) {
+      StartMainChannel();
     } else {
-      // Cancel keeps both: the new video takes the first free numbered name.
-      for (int n = 2; QFileInfo::exists(folder + u'/' + file_name); ++n) {
-        file_name = FittedName(kPrefix, name, QStringLiteral(" (%1)").arg(n) + suffix);
-      }
+      StartSecondChannel();
     }
   }
-  const QString error = CopyInto(temp_file, folder, file_name);
-  return error.isEmpty() ? Saved(folder, file_name)
-                         : NotSavedButKept(temp_file, error, name, suffix);
-}
 
-SaveOutcome SaveSecondChannel(const QString& temp_file, const QString& folder, const QString& title,
-                              const QString& suffix, UserPrompts& prompts) {
-  const QString name = BlankTitle(title, Channel::kSecond);
-  const QString file_name = FittedName(kPrefix, name, suffix);
-  const QString error = CopyInto(temp_file, folder, file_name);
-  if (error.isEmpty()) return Saved(folder, file_name);
+ private:
+  void StartMainChannel() {
+    QString file_name = FittedName(kPrefix, name_, suffix_);
+    if (QFileInfo::exists(folder_ + u'/' + file_name)) {
+      const QString typed =
+          prompts_.Input(QStringLiteral("Existe un video con el mismo nombre:"), kNamePromptTitle);
+      if (!typed.isEmpty()) {
+        // Typing a taken name again replaces that file, as the user asked.
+        file_name = FittedName(kPrefix, BlankNameCharacters(typed), suffix_);
+      } else {
+        // Cancel keeps both: the new video takes the first free numbered name.
+        for (int n = 2; QFileInfo::exists(folder_ + u'/' + file_name); ++n) {
+          file_name = FittedName(kPrefix, name_, QStringLiteral(" (%1)").arg(n) + suffix_);
+        }
+      }
+    }
+    Place(file_name, [self = shared_from_this(), file_name](const QString& error) {
+      self->Finish(error.isEmpty() ? Saved(self->folder_, file_name) : self->Kept(error));
+    });
+  }
 
-  const QString typed =
-      prompts.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
-  // Cancel gives up the save rather than writing a hidden ".flv".
-  if (typed.isEmpty()) return NotSavedButKept(temp_file, error, name, suffix);
-  const QString typed_name =
-      FittedName(QString(), BlankNameCharacters(typed), QStringLiteral(".flv"));
-  const QString retry_error = CopyInto(temp_file, folder, typed_name);
-  return retry_error.isEmpty() ? Saved(folder, typed_name)
-                               : NotSavedButKept(temp_file, retry_error, name, suffix);
+  void StartSecondChannel() {
+    const QString file_name = FittedName(kPrefix, name_, suffix_);
+    Place(file_name, [self = shared_from_this(), file_name](const QString& error) {
+      if (error.isEmpty()) {
+        self->Finish(Saved(self->folder_, file_name));
+      } else {
+        self->RetrySecondChannel(error);
+      }
+    });
+  }
+
+  void RetrySecondChannel(const QString& error) {
+    const QString typed =
+        prompts_.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
+    // Cancel gives up the save rather than writing a hidden ".flv".
+    if (typed.isEmpty()) {
+      Finish(Kept(error));
+      return;
+    }
+    const QString typed_name =
+        FittedName(QString(), BlankNameCharacters(typed), QStringLiteral(".flv"));
+    Place(typed_name, [self = shared_from_this(), typed_name](const QString& retry_error) {
+      self->Finish(retry_error.isEmpty() ? Saved(self->folder_, typed_name)
+                                         : self->Kept(retry_error));
+    });
+  }
+
+  SaveOutcome Kept(const QString& error) const {
+    return NotSavedButKept(request_.temp_file, error, name_, suffix_);
+  }
+
+  // Puts the fetched file at `file_name` in the folder, replacing a file of that name; `done`
+  // gets the error text, empty on success. On one file system a rename moves it; across file
+  // systems the bytes are copied and the fetched file removed once the copy has its name. A
+  // failure leaves the fetched file where it was and nothing under the new name.
+  void Place(const QString& file_name, std::function<void(const QString&)> done) {
+    const QString target = folder_ + u'/' + file_name;
+    QString error;
+    switch (MoveToPartFile(request_.temp_file, folder_, &error)) {
+      case PartMove::kMoved:
+        error = NamePartFile(folder_, file_name);
+        if (!error.isEmpty() && !ReturnPartFile(folder_, request_.temp_file)) {
+          qCWarning(lcDownload) << "a video could not be put back from its part file in" << folder_;
+        }
+        done(error.isEmpty() ? QString() : CopyError(target, error));
+        return;
+      case PartMove::kFailed:
+        done(CopyError(target, error));
+        return;
+      case PartMove::kOtherFileSystem:
+        break;
+    }
+    std::unique_ptr<QFile> source = OpenForCopy(request_.temp_file, &error);
+    if (!source) {
+      done(CopyError(target, error));
+      return;
+    }
+    copier_(std::move(source), folder_,
+            [self = shared_from_this(), file_name, target,
+             done = std::move(done)](const QString& copy_error) {
+              QString error = copy_error;
+              if (error.isEmpty()) {
+                error = NamePartFile(self->folder_, file_name);
+                if (!error.isEmpty()) RemovePartFile(self->folder_);
+              }
+              if (!error.isEmpty()) {
+                done(CopyError(target, error));
+                return;
+              }
+              QFile::remove(self->request_.temp_file);
+              done(QString());
+            });
+  }
+
+  void Finish(const SaveOutcome& outcome) {
+    if (done_) std::exchange(done_, {})(outcome);
+  }
+
+  const SaveRequest request_;
+  UserPrompts& prompts_;
+  const SaveCopier copier_;
+  Done done_;
+  QString folder_;
+  QString suffix_;
+  QString name_;
+};
+
+namespace {
+
+void CopyHere(std::unique_ptr<QFile> source, const QString& folder,
+              std::function<void(const QString&)> done) {
+  done(CopyToPartFile(*source, folder));
 }
 
 }  // namespace
@@ -169,17 +239,83 @@ SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
                                UserPrompts& prompts) {
-  // Names never hold "/", so every file lands directly in this folder.
-  const QString folder = QDir(download_folder).canonicalPath();
-  const QString suffix = SavedFileSuffix(site_key, youtube_quality, channel);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    return NotSavedButKept(temp_file,
-                           CopyError(download_folder, QStringLiteral("la carpeta no existe")),
-                           BlankTitle(video_title, channel), suffix);
-  }
-  return channel == Channel::kMain
-             ? SaveMainChannel(temp_file, folder, video_title, suffix, prompts)
-             : SaveSecondChannel(temp_file, folder, video_title, suffix, prompts);
+  SaveOutcome outcome;
+  StartSave({temp_file, download_folder, video_title, site_key, youtube_quality, channel}, prompts,
+            CopyHere, [&outcome](const SaveOutcome& done) { outcome = done; });
+  return outcome;
+}
+
+void StartSave(SaveRequest request, UserPrompts& prompts, SaveCopier copier,
+               std::function<void(const SaveOutcome&)> done) {
+  std::make_shared<SaveRun>(std::move(request), prompts, std::move(copier), std::move(done))
+      ->Start();
+}
+
+void DownloadSaver::Prompts::Message(const QString& text, const QString& title, Icon icon) {
+  if (target != nullptr) target->Message(text, title, icon);
+}
+
+UserPrompts::Answer DownloadSaver::Prompts::Question(const QString& text, const QString& title) {
+  return target != nullptr ? target->Question(text, title) : Answer::kCancel;
+}
+
+QString DownloadSaver::Prompts::Input(const QString& prompt, const QString& title,
+                                      const QString& default_text) {
+  return target != nullptr ? target->Input(prompt, title, default_text) : QString();
+}
+
+DownloadSaver::DownloadSaver(QObject* parent)
+    : QObject(parent), prompts_(std::make_unique<Prompts>()) {}
+
+DownloadSaver::~DownloadSaver() {
+  if (copy_thread_ == nullptr) return;
+  // Nobody is left to hear the outcome or answer a question.
+  blockSignals(true);
+  prompts_->target = nullptr;
+  copy_thread_->wait();
+  CopyEnded();
+}
+
+void DownloadSaver::Save(SaveRequest request, UserPrompts& prompts) {
+  saving_ = true;
+  prompts_->target = &prompts;
+  StartSave(
+      std::move(request), *prompts_,
+      [this](std::unique_ptr<QFile> source, const QString& folder,
+             std::function<void(const QString&)> done) {
+        Copy(std::move(source), folder, std::move(done));
+      },
+      [this](const SaveOutcome& outcome) {
+        saving_ = false;
+        prompts_->target = nullptr;
+        Q_EMIT Finished(outcome);
+      });
+}
+
+void DownloadSaver::Copy(std::unique_ptr<QFile> source, const QString& folder,
+                         std::function<void(const QString&)> done) {
+  copy_done_ = std::move(done);
+  copy_error_.clear();
+  // The thread reads the file while it copies; the result waits in copy_error_, read once the
+  // thread has finished.
+  copy_source_ = std::shared_ptr<QFile>(std::move(source));
+  copy_thread_ = QThread::create(
+      [this, file = copy_source_.get(), folder] { copy_error_ = CopyToPartFile(*file, folder); });
+  connect(copy_thread_, &QThread::finished, this, &DownloadSaver::CopyEnded);
+  copy_thread_->start();
+}
+
+void DownloadSaver::CopyEnded() {
+  if (copy_thread_ == nullptr) return;
+  copy_thread_->wait();
+  delete std::exchange(copy_thread_, nullptr);
+  // `done` may start the next copy (a retry under another name).
+  std::shared_ptr<QFile> source = std::exchange(copy_source_, nullptr);
+  std::exchange(copy_done_, {})(copy_error_);
+  // The fetched file's name is gone by now when it was saved; its blocks are freed as its
+  // last descriptor closes, which for a large file on ext4 takes tens of ms: not on the
+  // window's thread.
+  QThreadPool::globalInstance()->start([source = std::move(source)] {});
 }
 
 namespace {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
-class UserPrompts;
+#include "common/user_prompts.h"
+
+class QFile;
+class QThread;
 
 // Which transfer channel fetched the file: the main one (Inet1) or the second one (Inet3).
 enum class Channel { kMain, kSecond };
@@ -25,14 +30,78 @@ struct SaveOutcome {
   QString kept;   // where the video was kept instead when it was not saved; may be empty
 };
 
-// Names the fetched `temp_file` after `video_title` and copies it into `download_folder`,
-// asking through `prompts` when the name is taken (main channel) or the copy fails (second
-// channel). The saved name always stays inside `download_folder`. A video that cannot be
-// saved there is moved under its name into WritableFolder() (see KeepInWritableFolder).
+struct SaveRequest {
+  QString temp_file;  // the fetched file
+  QString download_folder;
+  QString video_title;
+  QString site_key;
+  QString youtube_quality;
+  Channel channel = Channel::kMain;
+};
+
+// Copies the opened `source` into the part file of `folder` (CopyToPartFile) and then calls
+// `done` with its error text, on the caller's thread, at once or later.
+using SaveCopier = std::function<void(std::unique_ptr<QFile> source, const QString& folder,
+                                      std::function<void(const QString& error)> done)>;
+
+// Names the fetched file after its title and moves it into the download folder, asking through
+// `prompts` when the name is taken (main channel) or the save fails (second channel). On one
+// file system a rename moves it; across file systems `copier` copies the bytes, and the fetched
+// file is removed once the copy has its name. The saved name always stays inside the download
+// folder; a save that fails leaves nothing under it, and the file it would have replaced stays
+// whole. A video that cannot be saved there is moved under its name into WritableFolder() (see
+// KeepInWritableFolder). `done` gets the outcome, once.
+void StartSave(SaveRequest request, UserPrompts& prompts, SaveCopier copier,
+               std::function<void(const SaveOutcome&)> done);
+
+// StartSave with every byte copied before it returns.
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
                                UserPrompts& prompts);
+
+// StartSave with the copy across file systems on a thread of its own, so the window's thread
+// never waits on the disk. One save at a time.
+class DownloadSaver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DownloadSaver(QObject* parent = nullptr);
+  // A copy under way is finished and named first (without asking anything), so that closing
+  // the program loses no video.
+  ~DownloadSaver() override;
+
+  // Finished follows, at once when nothing must be copied.
+  void Save(SaveRequest request, UserPrompts& prompts);
+  // From Save() until Finished.
+  bool Saving() const { return saving_; }
+
+ Q_SIGNALS:
+  void Finished(const SaveOutcome& outcome);
+
+ private:
+  // Asks through the prompts of the save under way; while the saver closes, answers as a
+  // closed box would, since the windows are gone.
+  class Prompts : public UserPrompts {
+   public:
+    void Message(const QString& text, const QString& title, Icon icon) override;
+    Answer Question(const QString& text, const QString& title) override;
+    QString Input(const QString& prompt, const QString& title,
+                  const QString& default_text) override;
+    UserPrompts* target = nullptr;
+  };
+
+  void Copy(std::unique_ptr<QFile> source, const QString& folder,
+            std::function<void(const QString&)> done);
+  void CopyEnded();
+
+  std::unique_ptr<Prompts> prompts_;
+  bool saving_ = false;
+  QThread* copy_thread_ = nullptr;
+  std::shared_ptr<QFile> copy_source_;  // open from the copy's start until its name is gone
+  QString copy_error_;                  // written by the copy thread, read once it has ended
+  std::function<void(const QString&)> copy_done_;
+};
 
 // historial.dat in WritableFolder().
 struct HistoryEntry {

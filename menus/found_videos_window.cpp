@@ -1,10 +1,12 @@
 #include "menus/found_videos_window.h"
 
+#include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
+#include "common/paths.h"
 #include "i18n/apply_texts.h"
 #include "menus/found_videos.h"
 #include "queue/queue_window.h"
@@ -26,6 +28,7 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
       titles_(new QListWidget(this)),
       places_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Form4"));
+  setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   resize(420, 300);
   titles_->setObjectName(QStringLiteral("List1"));
   places_->setObjectName(QStringLiteral("List2"));
@@ -61,6 +64,11 @@ void FoundVideosWindow::ShowWithCaption(const QString& caption) {
     titles_->setFixedWidth(266);
     resize(273, height());
     appearance_->ApplySkinToWindow(this);
+  }
+  // Over the main window, which started the search, rather than where the desktop puts it.
+  if (parentWidget() != nullptr) {
+    const QRect over = parentWidget()->window()->geometry();
+    move(over.center() - QPoint(width() / 2, height() / 2));
   }
   show();
   setWindowTitle(caption);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "common/instance_hand_off.h"
+#include "common/qt_translations.h"
 #include "player/player_window.h"
 
 namespace {
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("flaviora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   const QString command_line = PlayerCommandLine(QCoreApplication::arguments().mid(1));
+  // The player speaks Spanish only; Qt's own buttons and dialogs with it.
+  InstallQtTranslations(QStringLiteral("es"));
 
   StartWindow form2;
   if (RegisterOrHandOff(&form2, QString::fromLatin1(kPlayerMarker) + app.applicationName(),

@@ -119,6 +119,12 @@ void SettingsStore::ApplyLanguageAtLoad(
   if (UsesLanguageFile() && apply_main_window_texts) apply_main_window_texts();
 }
 
+QString QtLanguageFor(const QString& language_value) {
+  if (language_value == u"ingles") return QStringLiteral("en");
+  if (language_value == u"frances") return QStringLiteral("fr");
+  return QStringLiteral("es");
+}
+
 QString LanguageFileFor(const QString& language_value) {
   if (language_value == u"ingles") return AppFile(QStringLiteral("Ing.lng"));
   if (language_value == u"frances") return AppFile(QStringLiteral("Fra.lng"));

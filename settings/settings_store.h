@@ -83,3 +83,7 @@ class SettingsStore : public QObject {
 // The language file of a language value: AppFolder's Ing.lng or Fra.lng, or empty for the
 // built-in Spanish texts. The entry sets it once, at start-up.
 QString LanguageFileFor(const QString& language_value);
+
+// The language of Qt's own texts for a language value: "en" for "ingles", "fr" for "frances",
+// else the built-in Spanish, "es".
+QString QtLanguageFor(const QString& language_value);

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
 
@@ -10,7 +11,9 @@
 #include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/is_online.h"
+#include "common/paths.h"
 #include "common/program_network.h"
+#include "common/qt_translations.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
@@ -60,6 +63,10 @@ int main(int argc, char** argv) {
   settings.LoadSettings();
   // The language of the whole run, chosen once.
   SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
+  // Qt's own buttons and dialogs speak the same language, from the first window on.
+  InstallQtTranslations(QtLanguageFor(settings.LanguageValue()));
+  // Every window without an icon of its own, the prompts included.
+  QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
   if (settings.SkinName() != u"Normal") appearance.ApplySkinByName(settings.SkinName());
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 
 #include "appearance/main_window_skin.h"
 #include "common/paths.h"
@@ -288,6 +289,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == address_box_ && event->type() == QEvent::FocusIn) {
     // Selecting at once would be undone by the click that gave the focus.
     QTimer::singleShot(0, address_box_, &QLineEdit::selectAll);
+  } else if (watched == address_box_ && event->type() == QEvent::ToolTip) {
+    // A plain tip is one line however long; as rich text it wraps. The blanks stay as written.
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
+                           .arg(address_box_->toolTip().toHtmlEscaped()),
+                       address_box_);
+    return true;
   } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton)
@@ -299,6 +307,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OnPassRunningChanged(bool running) {
   address_box_->setEnabled(!running);
   download_button_->setEnabled(!running);
+  if (running) return;
+  // The next address is pasted over the old one and sent with Enter.
+  address_box_->setFocus(Qt::OtherFocusReason);
+  address_box_->selectAll();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

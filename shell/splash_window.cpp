@@ -25,6 +25,7 @@ SplashWindow::SplashWindow(AppContext& context, std::function<void()> show_main_
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(kSplashSize);
+  setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setStyleSheet(QStringLiteral("#Form2 { background: #1f2a3a; }"));
 
   auto* picture = new QLabel(this);

@@ -1,24 +1,36 @@
-// Downloads one address through the main transfer channel, as the window does, for run.sh to
-// time against curl.
-//   bench_download fetch <address> <file>    headless; exit 0 only for a complete file
-//   bench_download window <address> <file>   in the shown main window (the file lands in its
-//                                            folder as Kelvaro.flv); prints how late a 50 ms
-//                                            timer of the window fired
+// Downloads for run.sh to time against curl.
+//   bench_download fetch <address> <file>   the main transfer channel alone, headless; exit 0
+//                                           only for a complete file
+//   bench_download pass <watch page> <app folder>
+//                                           a whole pass as a user has it: the watch page
+//                                           typed into the shown main window and "Descargar"
+//                                           pressed, the page, the transfer and the save
+//                                           into DownloadFolder() with the window's own
+//                                           prompts; prints the time until the saved file is
+//                                           in place and how late a 50 ms timer of the window
+//                                           fired meanwhile, and the saved file's path
 
 #include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
+#include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/paths.h"
 #include "common/program_network.h"
+#include "common/qt_user_prompts.h"
 #include "download/file_transfer.h"
+#include "i18n/text_keys.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -52,15 +64,35 @@ int Fetch(const QString& address, const QString& file) {
   return status;
 }
 
-int InWindow(const QString& address, const QString& file) {
-  // The real main window, its transfer started as an extractor would start it. Without
-  // prompts the session saves nothing, so the 1 GiB stays in the temporary file.
-  SetAppFolder(QFileInfo(file).absolutePath());
+// The host settings of the user's sites.ini: YouTube is the server of `page`.
+bool PointYouTubeAt(const QUrl& page) {
+  const QString host = page.toString(QUrl::RemovePath | QUrl::RemoveQuery);
+  const QByteArray ini = "[hosts]\nYoutubeHost=" + host.toUtf8() +
+                         "\n[domains]\nyoutube=" + (page.authority() + page.path()).toUtf8() + "\n";
+  const QString path = HostSettingsOverrideFile();
+  QFile file(path);
+  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+         file.write(ini) == ini.size();
+}
+
+int Pass(const QString& page, const QString& app_folder) {
+  SetAppFolder(app_folder);
+  if (!PointYouTubeAt(QUrl(page))) {
+    std::fprintf(stderr, "bench_download: cannot write %s\n",
+                 qPrintable(HostSettingsOverrideFile()));
+    return 1;
+  }
+  // The program's own parts, as its entry puts them together.
   SettingsStore settings;
   ProgramValues values;
   QNetworkAccessManager network;
   PrepareProgramNetwork(network);
+  QtUserPrompts prompts;
+  DesktopSoundPlayer sounds;
   AppContext context;
+  context.prompts = &prompts;
+  context.play_sound = [&sounds](const QString& wav) { sounds.Play(wav); };
+  context.open_with_desktop = OpenWithDefaultApp;
   context.is_online = [] { return true; };
   context.tray_available = [] { return false; };
   context.settings = &settings;
@@ -68,39 +100,66 @@ int InWindow(const QString& address, const QString& file) {
   context.network = &network;
   context.host_setting = HostSetting;
   MainWindow window(context);
+  prompts = QtUserPrompts(&window);
   window.show();
   DownloadSession& session = window.Session();
-  session.SetVideoAddress(address);
 
-  // Lateness of each tick against the 50 ms it was due after the previous one, in ms.
+  // Lateness of each tick against the 50 ms it was due after the previous one, in ms, and
+  // when in the pass the worst one came.
   QList<double> late_ms;
-  QElapsedTimer clock;
+  double worst_at_s = 0;
+  QElapsedTimer tick_clock;
+  QElapsedTimer pass_clock;
   QTimer tick(&window);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    late_ms.append(std::max(0.0, clock.nsecsElapsed() / 1e6 - kTickMs));
-    clock.restart();
+    const double late = std::max(0.0, tick_clock.nsecsElapsed() / 1e6 - kTickMs);
+    if (late_ms.isEmpty() || late > *std::max_element(late_ms.begin(), late_ms.end())) {
+      worst_at_s = pass_clock.nsecsElapsed() / 1e9;
+    }
+    late_ms.append(late);
+    tick_clock.restart();
+  });
+  // When the transfer began, to place the worst tick in the pass.
+  double transfer_at_s = 0;
+  QObject::connect(&session, &DownloadSession::CaptionChanged, [&](const QString& caption) {
+    if (transfer_at_s == 0 && caption == RuntimeText(RuntimeTextKey::kDescar)) {
+      transfer_at_s = pass_clock.nsecsElapsed() / 1e9;
+    }
   });
 
-  QObject::connect(&session, &DownloadSession::PassRunningChanged, [](bool running) {
-    if (!running) QApplication::quit();
+  double pass_s = 0;
+  PassOutcome outcome = PassOutcome::kFailed;
+  QObject::connect(&session, &DownloadSession::PassEnded, [&](PassOutcome ended) {
+    pass_s = pass_clock.nsecsElapsed() / 1e9;
+    outcome = ended;
+    // One more tick's worth, so a stall at the very end is seen too.
+    QTimer::singleShot(2 * kTickMs, [] { QApplication::quit(); });
   });
-  QTimer::singleShot(0, [&] {
-    clock.start();
+  QTimer::singleShot(500, [&] {
+    auto* address_box = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    address_box->setText(page);
+    tick_clock.start();
     tick.start(kTickMs);
-    session.BeginPass();
-    session.StartTransfer();
+    pass_clock.start();
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   });
   QApplication::exec();
 
   if (late_ms.isEmpty()) late_ms.append(0);
   std::sort(late_ms.begin(), late_ms.end());
   const double p99 = late_ms[std::min<qsizetype>(late_ms.size() - 1, late_ms.size() * 99 / 100)];
-  std::printf("ticks %lld p50_late_ms %.1f p99_late_ms %.1f max_late_ms %.1f\n",
-              static_cast<long long>(late_ms.size()), late_ms[late_ms.size() / 2], p99,
-              late_ms.last());
-  const bool complete = session.DisplayText(DownloadDisplay::kText4) == u"100 %";
-  if (!complete) std::fprintf(stderr, "bench_download: the transfer did not complete\n");
-  return complete ? 0 : 1;
+  const QStringList saved = QDir(DownloadFolder()).entryList({QStringLiteral("Brisol *")});
+  std::printf(
+      "pass_s %.4f ticks %lld p50_late_ms %.1f p99_late_ms %.1f max_late_ms %.1f worst_at_s %.3f "
+      "transfer_at_s %.3f saved %s\n",
+      pass_s, static_cast<long long>(late_ms.size()), late_ms[late_ms.size() / 2], p99,
+      late_ms.last(), worst_at_s, transfer_at_s,
+      saved.size() == 1 ? qPrintable(DownloadFolder() + u'/' + saved.front()) : "-");
+  if (outcome != PassOutcome::kSaved || saved.size() != 1) {
+    std::fprintf(stderr, "bench_download: the pass saved nothing\n");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -111,10 +170,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return Fetch(app.arguments().at(2), app.arguments().at(3));
   }
-  if (mode == u"window") {
+  if (mode == u"pass") {
     QApplication app(argc, argv);
-    return InWindow(app.arguments().at(2), app.arguments().at(3));
+    QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    return Pass(app.arguments().at(2), app.arguments().at(3));
   }
-  std::fprintf(stderr, "usage: bench_download fetch|window <address> <file>\n");
+  std::fprintf(stderr, "usage: bench_download fetch <address> <file> | pass <page> <app folder>\n");
   return 2;
 }

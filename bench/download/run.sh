@@ -1,14 +1,18 @@
 #!/bin/bash
 # Download speed, CPU and peak memory of the transfer channel against curl -o, on 100 MiB and
-# 1 GiB files of random bytes from a private nginx on 127.0.0.1; then how late a 50 ms timer of
-# a window fires during the 1 GiB transfer.
-#   bench/download/run.sh [path/to/bench_download] [runs]
-# Goals: wall <= 0.5x curl, CPU <= 1.0x curl, peak memory <= 32 MiB, p99 lateness <= 50 ms.
+# 1 GiB files of random bytes from a private nginx on 127.0.0.1; then the whole pass of 1 GiB
+# through the shown main window (page, transfer, save) against curl -o into the same folder,
+# with the download folder on the writable folder's file system and on another one (tmpfs),
+# and how late a 50 ms timer of the window fired at worst over the pass.
+#   bench/download/run.sh [path/to/bench_download] [runs] [all|pass]
+# Goals: transfer wall <= 0.5x curl, CPU <= 1.0x curl, peak memory <= 32 MiB; whole pass
+# <= 0.6x curl, no lateness over 50 ms.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/bench/bench_download}
-runs=${2:-5}
+runs=${2:-3}
+parts=${3:-all}  # "pass": the whole pass only
 for tool in nginx curl /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
@@ -70,6 +74,7 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+[ "$parts" = pass ] || {
 printf "%-6s %-8s %9s %9s %9s %9s %9s %9s\n" size client wall_s cpu_s peak_MiB \
   "wall/curl" "cpu/curl" "MiB/s"
 for file in 100M.bin 1G.bin; do
@@ -93,16 +98,67 @@ for file in 100M.bin 1G.bin; do
   done
 done
 echo "goals: ours wall/curl <= 0.50, cpu/curl <= 1.00, peak <= 32 MiB"
+}
 
-# The window needs a display: Xvfb when there is none, else the offscreen platform.
-window_cmd=("$program" window "http://127.0.0.1:$port/1G.bin" "$work/out/1G.bin")
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  window_cmd=(xvfb-run -a "${window_cmd[@]}")
-elif [ -z "${DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
+# A whole pass as a user has it: the watch page typed into the shown main window, its page,
+# the 1 GiB transfer and the save under its name in the download folder, with the window's own
+# prompts; against curl -o of the same file into the same folder. And how late a 50 ms timer of
+# the window fired at worst over the whole pass.
+if [ -z "${DISPLAY:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "missing: xvfb-run (or a display)" >&2; exit 1; }
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+else
+  display=()
 fi
-echo "50 ms timer in a window during the 1 GiB transfer (goal: p99_late_ms <= 50):"
-for _ in 1 2 3; do
-  "${window_cmd[@]}" 2>/dev/null
-  rm -f "$work/out/1G.bin"
-done
+host=127.0.0.1:$port
+escaped="http:\\/\\/$host"
+printf '<html><head><title>YouTube - Bench clip</title></head><body>\nvar swf = {"fmt_url_map": "35|%s\\/none,5|%s\\/1G.bin", "x": 1};\n</body></html>\n' \
+  "$escaped" "$escaped" >"$work/www/watch"
+chmod 644 "$work/www/watch"
+mkdir -p "$work/home/Documents" "$work/app"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+
+# pass_case <label> <download folder>: medians of the runs, and the worst lateness of all.
+pass_case() {
+  local label=$1 folder=$2 start end line saved
+  rm -rf "$work/home/Documents/Brisol Flv"
+  if [ "$folder" = "$work/home/Documents/Brisol Flv" ]; then
+    mkdir -p "$folder"
+  else
+    mkdir -p "$folder"
+    ln -s "$folder" "$work/home/Documents/Brisol Flv"
+  fi
+  : >"$work/pass_curl.txt"
+  : >"$work/pass_ours.txt"
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    curl -s -f -o "$folder/1G.bin" "http://$host/1G.bin"
+    end=$(date +%s%N)
+    rm -f "$folder/1G.bin"
+    echo $((end - start)) | awk '{ printf "%.4f\n", $1 / 1e9 }' >>"$work/pass_curl.txt"
+    line=$("${display[@]}" "$program" pass "http://$host/watch?v=benchbench1" "$work/app" 2>/dev/null)
+    saved=${line##* saved }
+    cmp -s "$work/www/1G.bin" "$saved" || { echo "pass: wrong bytes in $saved" >&2; exit 1; }
+    [ -e "$work/app/Kelvaro.flv" ] && { echo "pass: the temporary file stayed" >&2; exit 1; }
+    rm -f "$saved"
+    echo "$line" >>"$work/pass_ours.txt"
+    echo "  curl $(tail -1 "$work/pass_curl.txt") s; ours ${line% saved *}" >&2
+  done
+  local curl_wall ours_wall p99 worst
+  curl_wall=$(median <"$work/pass_curl.txt")
+  ours_wall=$(awk '{ print $2 }' "$work/pass_ours.txt" | median)
+  p99=$(awk '{ print $8 }' "$work/pass_ours.txt" | sort -n | tail -1)
+  worst=$(awk '{ print $10 }' "$work/pass_ours.txt" | sort -n | tail -1)
+  awk -v l="$label" -v c="$curl_wall" -v o="$ours_wall" -v p="$p99" -v w="$worst" 'BEGIN {
+    printf "%-22s %9.3f %9.3f %9.2f %11.1f %11.1f\n", l, c, o, o / c, p, w }'
+}
+
+echo
+echo "whole pass of 1 GiB through the main window (goals: pass/curl <= 0.60, max late <= 50 ms):"
+printf "%-22s %9s %9s %9s %11s %11s\n" download_folder curl_s pass_s pass/curl p99_late_ms max_late_ms
+pass_case "same file system" "$work/home/Documents/Brisol Flv"
+if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$work")" ]; then
+  shm=$(mktemp -d /dev/shm/dunmora-bench-XXXXXX)
+  trap 'cleanup; rm -rf "$shm"' EXIT
+  pass_case "other (tmpfs)" "$shm/Brisol Flv"
+fi

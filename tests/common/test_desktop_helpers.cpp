@@ -2,12 +2,20 @@
 
 #include <QFileDialog>
 #include <QImageReader>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSoundEffect>
+#include <QTranslator>
 #include <QtTest>
 
 #include "common/desktop_services.h"
 #include "common/file_dialog.h"
+#include "common/qt_translations.h"
+#include "common/qt_user_prompts.h"
 #include "tests/support/test_home.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -144,6 +152,65 @@ class DesktopHelpersTest : public QObject {
     QCOMPARE(effect.status(), QSoundEffect::Ready);
     // 16-bit mono at 44.1 kHz after the 44-byte header: under a second.
     QVERIFY(QFileInfo(path).size() - 44 < 2 * 44100);
+  }
+
+  // The standard buttons and dialogs in the program's language, from Qt's own translations.
+  void QtTranslationsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("file_dialog_title");
+    QTest::newRow("Spanish") << "es" << true << "Cancelar"
+                             << "Abrir";
+    QTest::newRow("French") << "fr" << true << "Annuler"
+                            << "Ouvrir";
+    QTest::newRow("English: Qt's own texts") << "en" << false << "Cancel"
+                                             << "Open";
+  }
+  void QtTranslationsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, installed);
+    QTranslator* translator = InstallQtTranslations(language);
+    QCOMPARE(translator != nullptr, installed);
+    QMessageBox box(QMessageBox::Question, u"t"_s, u"x"_s,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QString cancel = box.button(QMessageBox::Cancel)->text().remove(u'&');
+    const QString open = QCoreApplication::translate("QFileDialog", "Open");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QTEST(cancel, "cancel");
+    QTEST(open, "file_dialog_title");
+  }
+
+  // The window manager shortens a title wider than its window: the input box makes room for
+  // its title. Cancel gives the null text, OK what was typed.
+  void InputBoxIsWideEnoughForItsTitle_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("typed and OK") << true;
+    QTest::newRow("Cancel") << false;
+  }
+  void InputBoxIsWideEnoughForItsTitle() {
+    QFETCH(bool, accept);
+    const QString title = u"Nombre del Video, un titulo mas largo que la caja"_s;
+    int width = 0;
+    int title_width = 0;
+    auto* poll = new QTimer;
+    connect(poll, &QTimer::timeout, [&, poll] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      width = box->width();
+      title_width = box->fontMetrics().horizontalAdvance(box->windowTitle());
+      box->setTextValue(u"Otro"_s);
+      accept ? box->accept() : box->reject();
+    });
+    poll->start(10);
+    QtUserPrompts prompts;
+    const QString typed = prompts.Input(u"Existe un video con el mismo nombre:"_s, title);
+    QCOMPARE(typed, accept ? u"Otro"_s : QString());
+    QCOMPARE(typed.isNull(), !accept);
+    QVERIFY2(width >= title_width + 100, qPrintable(u"%1 < %2"_s.arg(width).arg(title_width)));
   }
 
   void ShippedIconHoldsEverySize() {

@@ -6,8 +6,8 @@
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "download/download_session.h"
-#include "tests/support/test_context.h"
 #include "tests/support/host_settings_override.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -45,6 +45,12 @@ class DownloadSessionTest : public QObject {
 
   QString DownloadFolderFile(const QString& name) const { return DownloadFolder() + u'/' + name; }
 
+  // A new session with `timings`.
+  void Recreate(const PassTimings& timings) {
+    session_ = std::make_unique<DownloadSession>(context_, timings);
+    ended_ = std::make_unique<QSignalSpy>(session_.get(), &DownloadSession::PassEnded);
+  }
+
   // Runs "Descargar" on `address` and serves the event loop until the pass has ended.
   void Download(const QString& address) {
     session_->SetPageAddress(address);
@@ -77,6 +83,8 @@ class DownloadSessionTest : public QObject {
     timings.speed_display_ms = 10;
     session_ = std::make_unique<DownloadSession>(context_, timings);
     ended_ = std::make_unique<QSignalSpy>(session_.get(), &DownloadSession::PassEnded);
+    // A test that failed half way may have left its link to another file system.
+    if (QFileInfo(DownloadFolder()).isSymLink()) QFile::remove(DownloadFolder());
     QDir(DownloadFolder()).removeRecursively();
     QDir().mkpath(DownloadFolder());
     QFile::remove(WritableFile("historial.dat"));
@@ -104,6 +112,121 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(QFile(WritableFile("Pagina.html")).size(),
              WatchPage(server_.Url(""), "Mi clip").size() + 2);
     QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kSaved});
+  }
+
+  // A pasted address with blanks or line ends around it is fetched without them; blanks
+  // inside stay.
+  void BlanksAroundTheAddressGo_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("leading blank") << " "
+                                   << "";
+    QTest::newRow("trailing tab and blank") << ""
+                                            << "\t ";
+    QTest::newRow("line ends on both sides") << "\r\n  "
+                                             << " \r\n";
+  }
+  void BlanksAroundTheAddressGo() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    server_.Route("/watch?v=blank%20inner", TestHttpResponse::Ok(WatchPage(server_.Url(""), "B")));
+    server_.Route("/normal", TestHttpResponse::Pattern(1000));
+    const QString page = server_.Url("/watch?v=blank inner");
+    Download(before + page + after);
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    QCOMPARE(session_->PageAddress(), page);
+    QVERIFY(QFile::exists(DownloadFolderFile("Brisol B.flv")));
+    QCOMPARE(std::get<QString>(ReadListFile(WritableFile("historial.dat"), 2).front().front()),
+             page);
+  }
+
+  // Timer1 fires once, 6 s after the transfer's start, whenever the transfer ends: it opens the
+  // file being fetched, or the saved one once the pass has saved it; a failed or cancelled
+  // pass stops it. The wait is long here and shortened once the pass has ended, so the order is
+  // the one under test.
+  void PlayWhileLoadingOpensTheFetchedOrSavedFile_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("opened");  // in the download folder; "temp": the fetched file
+    QTest::newRow("short download: the saved file")
+        << true << "normal" << false << "Brisol Corto.flv";
+    QTest::newRow("not ticked: nothing") << false << "normal" << false << "";
+    QTest::newRow("failed transfer: nothing") << true << "missing" << false << "";
+    QTest::newRow("cancelled: nothing") << true << "slow" << true << "";
+    QTest::newRow("still fetching: the fetched file") << true << "slow" << false << "temp";
+  }
+  void PlayWhileLoadingOpensTheFetchedOrSavedFile() {
+    QFETCH(bool, ticked);
+    QFETCH(QString, video);
+    QFETCH(bool, cancel);
+    QFETCH(QString, opened);
+    context_.settings.SetPlayWhileLoading(ticked);
+    PassTimings timings = ShortPassTimings();
+    timings.play_while_loading_ms = opened == u"temp" ? 20 : 600'000;
+    Recreate(timings);
+    server_.Route("/watch?v=playplayply",
+                  TestHttpResponse::Ok(
+                      WatchPage(server_.Url(""), "Corto").replace("normal", video.toUtf8())));
+    server_.Route("/normal", TestHttpResponse::Pattern(1000));
+    server_.Route("/slow", TestHttpResponse::Pattern(10'000'000).PieceDelay(50));
+    session_->SetPageAddress(server_.Url("/watch?v=playplayply"));
+    session_->RequestDownload();
+    auto* timer = session_->findChild<QTimer*>("Timer1");
+    QVERIFY(timer != nullptr);
+    if (opened == u"temp") {
+      QTRY_VERIFY_WITH_TIMEOUT(!context_.opened.isEmpty(), 10000);
+      QVERIFY(session_->PassRunning());
+      QCOMPARE(context_.opened, QStringList{WritableFile(session_->TempFileName())});
+      session_->CancelPass();
+      return;
+    }
+    if (cancel) {
+      QTRY_VERIFY_WITH_TIMEOUT(!session_->DisplayText(DownloadDisplay::kText6).isEmpty(), 5000);
+      session_->CancelPass();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!session_->PassRunning(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended_->size(), 1, 10000);
+    QCOMPARE(timer->isActive(), !opened.isEmpty() || !ticked);
+    timer->setInterval(1);
+    QTest::qWait(50);
+    QCOMPARE(context_.opened,
+             opened.isEmpty() ? QStringList() : QStringList{DownloadFolderFile(opened)});
+  }
+
+  // The fetched file of a pass is copied to a download folder on another file system in the
+  // background while the window is idle; a pass requested meanwhile fetches its page once that
+  // copy is over, so the outcomes come in order and no save meets the next transfer.
+  void PassRequestedWhileSavingWaitsForTheSave() {
+    QTemporaryDir shared_memory(QStringLiteral("/dev/shm/dunmora-test-XXXXXX"));
+    if (!shared_memory.isValid()) QSKIP("no /dev/shm");
+    QVERIFY(QDir(DownloadFolder()).removeRecursively());
+    QVERIFY(QFile::link(shared_memory.path(), DownloadFolder()));
+    server_.Route("/watch?v=firstfirstf", TestHttpResponse::Ok(WatchPage(server_.Url(""), "Uno")));
+    server_.Route("/watch?v=secondsecon", TestHttpResponse::Ok(WatchPage(server_.Url(""), "Dos")));
+    server_.Route("/normal", TestHttpResponse::Pattern(8'000'000));
+    bool saving_seen = false;
+    connect(session_.get(), &DownloadSession::PassRunningChanged, this, [&](bool running) {
+      if (running || saving_seen) return;
+      saving_seen = session_->Saving();
+      QVERIFY(QDir(DownloadFolder()).entryList(QDir::Files).isEmpty());
+      session_->SetPageAddress(server_.Url("/watch?v=secondsecon"));
+      session_->RequestDownload();
+      QVERIFY(session_->PassRunning());
+    });
+    session_->SetPageAddress(server_.Url("/watch?v=firstfirstf"));
+    session_->RequestDownload();
+    QTRY_COMPARE_WITH_TIMEOUT(ended_->size(), 2, 20000);
+    QVERIFY(saving_seen);
+    QCOMPARE(Outcomes(), (QList<PassOutcome>{PassOutcome::kSaved, PassOutcome::kSaved}));
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    for (const char* name : {"Brisol Uno.flv", "Brisol Dos.flv"}) {
+      QFile saved(DownloadFolderFile(name));
+      QVERIFY(saved.open(QIODevice::ReadOnly));
+      QCOMPARE(saved.size(), 8'000'000);
+    }
+    QVERIFY(!QFile::exists(WritableFile(session_->TempFileName())));
+    QVERIFY(QFile::remove(DownloadFolder()));
   }
 
   // The YouTube extractor skips a fixed 10 characters of the title: on a page whose title

@@ -1,7 +1,10 @@
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +29,17 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The inode of `path`, 0 when there is none.
+ino_t Inode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+dev_t Device(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+
 }  // namespace
 
 class SavedFilesTest : public QObject {
@@ -33,8 +47,20 @@ class SavedFilesTest : public QObject {
  private Q_SLOTS:
   void initTestCase() { QVERIFY(home_.isValid()); }
 
+  // The download folder moves to a file system of its own (shared memory), so the fetched
+  // file's bytes must be copied; skips when the machine has none apart.
+  void UseDownloadFolderOnAnotherFileSystem() {
+    other_fs_.reset(new QTemporaryDir(u"/dev/shm/dunmora-test-XXXXXX"_s));
+    if (!other_fs_->isValid() || Device(other_fs_->path()) == Device(root_->path())) {
+      QSKIP("no second file system at /dev/shm");
+    }
+    QVERIFY(QDir(other_fs_->path()).mkpath(u"Brisol Flv"_s));
+    folder_ = other_fs_->filePath(u"Brisol Flv"_s);
+  }
+
   // A fresh AppFolder holding the fetched file and an empty download folder beside it.
   void init() {
+    other_fs_.reset();
     root_.reset(new QTemporaryDir);
     QVERIFY(root_->isValid());
     QVERIFY(QDir(root_->path()).mkpath(u"app"_s));
@@ -217,6 +243,7 @@ class SavedFilesTest : public QObject {
     }
     ScriptedPrompts prompts;
     for (const QString& text : typed) prompts.QueueInput(text);
+    const ino_t fetched = Inode(temp_file_);
 
     const SaveOutcome outcome =
         SaveDownloadedFile(temp_file_, folder_, title, site, quality, channel, prompts);
@@ -238,7 +265,9 @@ class SavedFilesTest : public QObject {
       QVERIFY(outcome.kept.isEmpty());
       QCOMPARE(outcome.path, folder.filePath(saved));
       QCOMPARE(ReadFile(outcome.path), video_);
-      QCOMPARE(ReadFile(temp_file_), video_);
+      // Saved means moved: on one file system the fetched file itself, by a rename.
+      QVERIFY(!QFile::exists(temp_file_));
+      if (!other_fs_) QCOMPARE(Inode(outcome.path), fetched);
     }
     for (const QString& name : existing) {
       if (name != saved && !name.endsWith(u'/')) QCOMPARE(ReadFile(folder.filePath(name)), "old");
@@ -248,6 +277,48 @@ class SavedFilesTest : public QObject {
     expected_entries.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              expected_entries);
+  }
+
+  // The same names when the bytes are copied from one file system to the other.
+  void NamesOnAnotherFileSystem_data() { Names_data(); }
+  void NamesOnAnotherFileSystem() {
+    UseDownloadFolderOnAnotherFileSystem();
+    Names();
+  }
+
+  // Across file systems the copy runs on a thread of its own: Save() returns before it ends,
+  // and the outcome arrives through the event loop. A saver closed meanwhile finishes the copy
+  // first, so closing the program loses no video.
+  void CopyAcrossFileSystemsRunsBesideTheWindow_data() {
+    QTest::addColumn<bool>("closed_at_once");
+    QTest::newRow("outcome through the event loop") << false;
+    QTest::newRow("closed while copying") << true;
+  }
+  void CopyAcrossFileSystemsRunsBesideTheWindow() {
+    QFETCH(bool, closed_at_once);
+    UseDownloadFolderOnAnotherFileSystem();
+    QVERIFY(WriteFile(temp_file_, video_.repeated(40)));
+    ScriptedPrompts prompts;
+    auto saver = std::make_unique<DownloadSaver>();
+    QSignalSpy finished(saver.get(), &DownloadSaver::Finished);
+    saver->Save({temp_file_, folder_, u"Clip"_s, u"youtube"_s, u"0"_s, Channel::kMain}, prompts);
+    QVERIFY(saver->Saving());
+    QVERIFY(finished.isEmpty());
+    const QString saved = QDir(folder_).filePath(u"Brisol Clip.flv"_s);
+    if (closed_at_once) {
+      saver.reset();
+    } else {
+      QVERIFY(finished.wait(20000));
+      QVERIFY(!saver->Saving());
+      const auto outcome = finished.front().front().value<SaveOutcome>();
+      QVERIFY2(outcome.saved, qPrintable(outcome.error));
+      QCOMPARE(outcome.path, saved);
+    }
+    QCOMPARE(ReadFile(saved), video_.repeated(40));
+    QVERIFY(!QFile::exists(temp_file_));
+    QCOMPARE(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"Brisol Clip.flv"_s});
+    QVERIFY(prompts.asked().isEmpty());
   }
 
   void MissingFiles_data() {
@@ -297,9 +368,10 @@ class SavedFilesTest : public QObject {
     QVERIFY(prompts.asked().isEmpty());
   }
 
-  // The disk fills half way through replacing a file: the old file stays whole and no part
-  // of the new one is left behind.
+  // The disk fills half way through replacing a file (a copy from another file system): the
+  // old file stays whole and no part of the new one is left behind.
   void FullDiskKeepsTheOldFile() {
+    UseDownloadFolderOnAnotherFileSystem();
     QDir folder(folder_);
     QVERIFY(WriteFile(folder.filePath(u"Brisol Clip.flv"_s), "old"));
     ScriptedPrompts prompts;
@@ -393,6 +465,7 @@ class SavedFilesTest : public QObject {
   void HostileTitles() {
     QFETCH(QString, title);
     for (Channel channel : {Channel::kMain, Channel::kSecond}) {
+      QVERIFY(WriteFile(temp_file_, video_));
       ScriptedPrompts prompts;
       const SaveOutcome outcome =
           SaveDownloadedFile(temp_file_, folder_, title, u"youtube"_s, u"22"_s, channel, prompts);
@@ -512,6 +585,7 @@ class SavedFilesTest : public QObject {
  private:
   TestHome home_;
   std::unique_ptr<QTemporaryDir> root_;
+  std::unique_ptr<QTemporaryDir> other_fs_;  // a download folder on another file system
   QString folder_;
   QString temp_file_;
   QByteArray video_;

@@ -13,6 +13,7 @@
 #include "menus/found_videos_window.h"
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
+#include "shell/splash_window.h"
 #include "tests/queue/scripted_main_window.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
@@ -32,6 +33,7 @@ class DownloadWindowsTest : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     SetAppFolder(home_.path());
+    QVERIFY(QFile::copy(QFINDTESTDATA("../../data/icon.ico"), AppFile("icon.ico")));
     QVERIFY(QDir().mkpath(DownloadFolder()));
     QVERIFY(WriteHostSettingsOverride(
         "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
@@ -67,6 +69,25 @@ class DownloadWindowsTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("FLV\x01 video bytes"));
     QCOMPARE(window.findChild<QLineEdit*>("Text4")->text(), QStringLiteral("100 %"));
+  }
+
+  // Every window of a download wears the program's icon (none falls back to the
+  // application's here); the found videos open over the main window, which asked for them.
+  void WindowsWearTheIconAndFoundVideosOpenOverTheMainWindow() {
+    MainWindow window(context_);
+    window.move(200, 150);
+    window.show();
+    auto* found = window.findChild<FoundVideosWindow*>("Form4");
+    QVERIFY(found != nullptr);
+    found->ShowWithCaption("Se encontraron 2 videos");
+    QVERIFY2((found->geometry().center() - window.geometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(found->x()).arg(found->y())));
+    auto* history = new HistoryWindow({}, &window);
+    auto* splash = new SplashWindow(context_, {}, &window);
+    for (QWidget* shown : QList<QWidget*>{&window, found, history, splash, window.Queue()}) {
+      QVERIFY2(!shown->windowIcon().isNull(), qPrintable(shown->objectName()));
+    }
+    QVERIFY(QApplication::windowIcon().isNull());
   }
 
   void FoundVideosAcceptTable_data() {
@@ -127,8 +148,9 @@ class DownloadWindowsTest : public QObject {
     };
     QCOMPARE(list1->model()->rowCount(), 2);
     QCOMPARE(text(list1, 1), QStringLiteral("http://a/2"));
-    QCOMPARE(text(list2, 0), QLocale().toString(QDateTime(QDate(2010, 7, 15), QTime(14, 3, 22)),
-                                                QLocale::ShortFormat));
+    // The stamp as stored, seconds included; midnight is the date alone, as in the file.
+    QCOMPARE(text(list2, 0), QStringLiteral("2010-07-15 14:03:22"));
+    QCOMPARE(text(list2, 1), QStringLiteral("2010-07-16"));
     list2->setCurrentIndex(list2->model()->index(1, list2->modelColumn()));
     QCOMPARE(list1->currentIndex().row(), 1);
 

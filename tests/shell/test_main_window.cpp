@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include "common/paths.h"
@@ -23,6 +24,13 @@ class MainWindowTest : public QObject {
   template <typename T>
   static T* Child(QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
+  }
+  // The label Qt shows a tip in, once there is one.
+  static QWidget* TipLabel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == u"qtooltip_label") return widget;
+    }
+    return nullptr;
   }
 
  private Q_SLOTS:
@@ -85,6 +93,25 @@ class MainWindowTest : public QObject {
     window.Load();
     QVERIFY(Child<QPushButton>(window, "Command1")->text() != QStringLiteral("Descargar"));
     SetLanguageFile(QString());
+  }
+
+  // The address box's long tip wraps instead of running across the screen as one line.
+  void AddressTipWraps() {
+    MainWindow window(context_);
+    window.show();
+    auto* text1 = Child<QLineEdit>(window, "Text1");
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), text1->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(text1, &help);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = TipLabel()) != nullptr && tip->isVisible());
+    // Rich text wraps on any screen; a plain tip only on one narrower than the tip.
+    QVERIFY(Qt::mightBeRichText(QToolTip::text()));
+    QVERIFY(QToolTip::text().contains(u"donde  se esta viendo el video"));
+    const QFontMetrics metrics(tip->font());
+    QVERIFY2(tip->width() < metrics.horizontalAdvance(text1->toolTip()) / 2,
+             qPrintable(QString::number(tip->width())));
+    QVERIFY(tip->height() > 2 * metrics.height());
+    QToolTip::hideText();
   }
 
   void EnterPressesDescargarOnlyWithAnAddress() {

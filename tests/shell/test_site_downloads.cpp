@@ -12,8 +12,8 @@
 #include "download/saved_files.h"
 #include "shell/main_window.h"
 #include "tests/download/extractors/site_fixtures.h"
-#include "tests/support/test_context.h"
 #include "tests/support/host_settings_override.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -72,6 +72,9 @@ class SiteDownloadsTest : public QObject {
     QVERIFY(!text1->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(text1->isEnabled(), 20000);
     QCOMPARE(window.windowTitle(), MainWindow::IdleCaption());
+    // Whatever the outcome, the next address is pasted over this one and sent with Enter.
+    QCOMPARE(window.focusWidget(), text1);
+    QCOMPARE(text1->selectedText(), text1->text());
   }
 
  private Q_SLOTS:
