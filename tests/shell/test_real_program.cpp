@@ -51,7 +51,9 @@ class RealProgramTest : public QObject {
         },
         10000);
     QVERIFY(main_window != 0);
-    QVERIFY(!x11.Find([&](X11Windows::Id w) { return ours(w) && x11.IsSplash(w); }));
+    // The splash goes as the main window comes; the display may show both for a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !x11.Find([&](X11Windows::Id w) { return ours(w) && x11.IsSplash(w); }), 5000);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Documents/Brisol Flv"))).isDir());
 
     x11.Close(main_window);
