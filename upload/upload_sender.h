@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -8,6 +9,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QString>
+#include <QTcpSocket>
 
 #include "upload/upload_request.h"
 
@@ -18,7 +20,8 @@ QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file);
 // The connection of an upload, in the place of the old Winsock control: one TCP connection, TLS
 // for https, that writes the request as the connection drains. The file is read from disk a
 // piece at a time, so memory stays flat whatever its size; at most kHighWaterBytes wait in the
-// socket. Every signal comes from the event loop of the thread that owns the sender.
+// socket. Plain http never touches the TLS library: loading it costs a few ms per run. Every
+// signal comes from the event loop of the thread that owns the sender.
 class UploadSender : public QObject {
   Q_OBJECT
 
@@ -31,8 +34,10 @@ class UploadSender : public QObject {
   explicit UploadSender(QObject* parent = nullptr);
   ~UploadSender() override;
 
-  // Connected() or Failed() follows. A certificate that does not verify is a failure.
-  void Connect(const QString& host, int port, bool tls, const QSslConfiguration& configuration);
+  // Connected() or Failed() follows. With `tls`, the connection is TLS and a certificate that
+  // does not verify against it is a failure; without, plain TCP. (Even a default-made
+  // QSslConfiguration loads the TLS library, hence the optional.)
+  void Connect(const QString& host, int port, const std::optional<QSslConfiguration>& tls);
   // After Connected(): the head, file_size bytes of `file` (open for reading), the tail.
   void Send(const UploadRequest& request, std::unique_ptr<QIODevice> file);
   // Drops the connection without a signal.
@@ -62,14 +67,13 @@ class UploadSender : public QObject {
   void OnError(QAbstractSocket::SocketError error);
   void Fail(const QString& description);
 
-  std::unique_ptr<QSslSocket> socket_;
-  bool tls_ = false;
+  std::unique_ptr<QTcpSocket> socket_;
+  QSslSocket* tls_socket_ = nullptr;  // socket_ itself, for https
   bool sending_ = false;
   bool complete_ = false;
   QString ssl_errors_;
   UploadRequest request_;
   std::unique_ptr<QIODevice> file_;
-  QByteArray piece_;  // reused for every read of the file
   qint64 total_ = 0;
   qint64 handed_ = 0;    // bytes given to the socket
   qint64 reported_ = 0;  // bytes known to have left it
