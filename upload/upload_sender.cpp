@@ -20,29 +20,34 @@ UploadSender::UploadSender(QObject* parent) : QObject(parent) {}
 
 UploadSender::~UploadSender() { Close(); }
 
-void UploadSender::Connect(const QString& host, int port, bool tls,
-                           const QSslConfiguration& configuration) {
+void UploadSender::Connect(const QString& host, int port,
+                           const std::optional<QSslConfiguration>& tls) {
   Close();
-  socket_ = std::make_unique<QSslSocket>();
-  tls_ = tls;
-  QSslSocket* socket = socket_.get();
-  connect(socket, &QSslSocket::readyRead, this, &UploadSender::OnReadable);
-  connect(socket, &QSslSocket::disconnected, this, &UploadSender::OnDisconnected);
-  connect(socket, &QSslSocket::errorOccurred, this, &UploadSender::OnError);
-  connect(socket, &QSslSocket::bytesWritten, this, &UploadSender::Pump);
   if (tls) {
+    auto tls_socket = std::make_unique<QSslSocket>();
+    tls_socket_ = tls_socket.get();
+    socket_ = std::move(tls_socket);
+  } else {
+    socket_ = std::make_unique<QTcpSocket>();
+  }
+  QTcpSocket* socket = socket_.get();
+  connect(socket, &QTcpSocket::readyRead, this, &UploadSender::OnReadable);
+  connect(socket, &QTcpSocket::disconnected, this, &UploadSender::OnDisconnected);
+  connect(socket, &QTcpSocket::errorOccurred, this, &UploadSender::OnError);
+  connect(socket, &QTcpSocket::bytesWritten, this, &UploadSender::Pump);
+  if (tls_socket_ != nullptr) {
     // Never ignored: the handshake then fails and OnError reports these reasons.
-    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+    connect(tls_socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
       QStringList texts;
       for (const QSslError& error : errors) texts << error.errorString();
       ssl_errors_ = texts.join(u"; "_s);
     });
-    connect(socket, &QSslSocket::encryptedBytesWritten, this, &UploadSender::Pump);
-    connect(socket, &QSslSocket::encrypted, this, &UploadSender::Connected);
-    socket->setSslConfiguration(configuration);
-    socket->connectToHostEncrypted(host, static_cast<quint16>(port));
+    connect(tls_socket_, &QSslSocket::encryptedBytesWritten, this, &UploadSender::Pump);
+    connect(tls_socket_, &QSslSocket::encrypted, this, &UploadSender::Connected);
+    tls_socket_->setSslConfiguration(*tls);
+    tls_socket_->connectToHostEncrypted(host, static_cast<quint16>(port));
   } else {
-    connect(socket, &QSslSocket::connected, this, &UploadSender::Connected);
+    connect(socket, &QTcpSocket::connected, this, &UploadSender::Connected);
     socket->connectToHost(host, static_cast<quint16>(port));
   }
 }
@@ -65,12 +70,13 @@ void UploadSender::Close() {
   if (!socket_) return;
   socket_->disconnect(this);
   socket_->abort();
+  tls_socket_ = nullptr;
   // A slot of this socket may be what called Close().
   socket_.release()->deleteLater();
 }
 
 qint64 UploadSender::Queued() const {
-  return socket_->bytesToWrite() + (tls_ ? socket_->encryptedBytesToWrite() : 0);
+  return socket_->bytesToWrite() + (tls_socket_ ? tls_socket_->encryptedBytesToWrite() : 0);
 }
 
 void UploadSender::Pump() {
@@ -83,14 +89,17 @@ void UploadSender::Pump() {
     if (handed_ < head_end) {
       size = socket_->write(request_.head);
     } else if (handed_ < file_end) {
-      if (piece_.size() != kPieceBytes) piece_.resize(kPieceBytes);
-      size = file_->read(piece_.data(), qMin(kPieceBytes, file_end - handed_));
+      // A new array per piece: the socket keeps it by reference until the kernel takes it,
+      // where a reused one would be copied into the socket's buffer.
+      QByteArray piece(qMin(kPieceBytes, file_end - handed_), Qt::Uninitialized);
+      size = file_->read(piece.data(), piece.size());
       if (size <= 0) {
         // The file shrank or failed while sending: the length already announced cannot be met.
         Fail(RuntimeText(RuntimeTextKey::kSubirnoleer) + u' ' + file_->errorString());
         return;
       }
-      socket_->write(piece_.constData(), size);
+      if (size < piece.size()) piece.truncate(size);
+      socket_->write(piece);
     } else {
       size = socket_->write(request_.tail);
       file_.reset();

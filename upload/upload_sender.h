@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -8,6 +9,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QString>
+#include <QTcpSocket>
 
 #include "upload/upload_request.h"
 
@@ -17,22 +19,25 @@ QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file);
 
 // The connection of an upload, in the place of the old Winsock control: one TCP connection, TLS
 // for https, that writes the request as the connection drains. The file is read from disk a
-// piece at a time, so memory stays flat whatever its size; at most kHighWaterBytes wait in the
-// socket. Every signal comes from the event loop of the thread that owns the sender.
+// piece at a time, so memory stays flat whatever its size: a piece goes in only while less than
+// kHighWaterBytes wait in the socket. Plain http never touches the TLS library: loading it costs a
+// few ms per run. Every signal comes from the event loop of the thread that owns the sender.
 class UploadSender : public QObject {
   Q_OBJECT
 
  public:
-  // Measured on loopback: larger pieces or a deeper queue cost time and memory, smaller ones
-  // cost calls.
-  static constexpr qint64 kPieceBytes = 256 << 10;
+  // Measured on loopback, 1 GiB: 1 MiB pieces under a 1 MiB bound ran 12 % faster than 256 KiB
+  // pieces (fewer calls and wake-ups) for 0.5 MiB more memory; a 4 MiB bound ran slower.
+  static constexpr qint64 kPieceBytes = 1 << 20;
   static constexpr qint64 kHighWaterBytes = 1 << 20;
 
   explicit UploadSender(QObject* parent = nullptr);
   ~UploadSender() override;
 
-  // Connected() or Failed() follows. A certificate that does not verify is a failure.
-  void Connect(const QString& host, int port, bool tls, const QSslConfiguration& configuration);
+  // Connected() or Failed() follows. With `tls`, the connection is TLS and a certificate that
+  // does not verify against it is a failure; without, plain TCP. (Even a default-made
+  // QSslConfiguration loads the TLS library, hence the optional.)
+  void Connect(const QString& host, int port, const std::optional<QSslConfiguration>& tls);
   // After Connected(): the head, file_size bytes of `file` (open for reading), the tail.
   void Send(const UploadRequest& request, std::unique_ptr<QIODevice> file);
   // Drops the connection without a signal.
@@ -62,14 +67,13 @@ class UploadSender : public QObject {
   void OnError(QAbstractSocket::SocketError error);
   void Fail(const QString& description);
 
-  std::unique_ptr<QSslSocket> socket_;
-  bool tls_ = false;
+  std::unique_ptr<QTcpSocket> socket_;
+  QSslSocket* tls_socket_ = nullptr;  // socket_ itself, for https
   bool sending_ = false;
   bool complete_ = false;
   QString ssl_errors_;
   UploadRequest request_;
   std::unique_ptr<QIODevice> file_;
-  QByteArray piece_;  // reused for every read of the file
   qint64 total_ = 0;
   qint64 handed_ = 0;    // bytes given to the socket
   qint64 reported_ = 0;  // bytes known to have left it

@@ -109,9 +109,10 @@ void UploadSession::StartUpload() {
   reply_seen_ = false;
   SetState(State::kConnecting);
   silence_.start(timings_.reply_limit_ms);
-  const bool tls = parts.scheme.compare(u"https", Qt::CaseInsensitive) == 0;
-  sender_.Connect(parts.host, ConnectPort(parts), tls,
-                  UploadTlsConfiguration(context_.host_setting(u"services"_s, u"UploadCaFile"_s)));
+  std::optional<QSslConfiguration> tls;
+  if (parts.scheme.compare(u"https", Qt::CaseInsensitive) == 0)
+    tls = UploadTlsConfiguration(context_.host_setting(u"services"_s, u"UploadCaFile"_s));
+  sender_.Connect(parts.host, ConnectPort(parts), tls);
 }
 
 void UploadSession::OnConnected() {

@@ -3,6 +3,8 @@
 # (POST, streamed from the file) to the same loopback sink, on 100 MiB and 1 GiB files of random
 # bytes; then how late a 50 ms timer of the upload window fires during the 1 GiB upload.
 #   bench/upload/run.sh [path/to/bench_upload] [runs]
+# bench_upload drives the upload session headless (the logic the window runs, with Qt Core and
+# Network only); bench_upload_window, beside it, drives the shown window for the timer.
 # Goals: wall <= 1.1x curl, peak memory <= 48 MiB for both sizes, p99 lateness < 50 ms.
 set -euo pipefail
 
@@ -12,7 +14,10 @@ runs=${2:-5}
 for tool in curl /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
-[ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
+window_program=$(dirname "$program")/bench_upload_window
+for built in "$program" "$window_program"; do
+  [ -x "$built" ] || { echo "not built: $built" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 sink_pid=
@@ -64,7 +69,7 @@ for file in 100M.bin 1G.bin; do
 done
 echo "goals: ours wall/curl <= 1.10, peak <= 48 MiB"
 
-window_cmd=("$program" window "$host" "$work/1G.bin")
+window_cmd=("$window_program" "$host" "$work/1G.bin")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   window_cmd=(xvfb-run -a "${window_cmd[@]}")
 elif [ -z "${DISPLAY:-}" ]; then

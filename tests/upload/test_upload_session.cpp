@@ -1,6 +1,9 @@
 // The login and the upload against servers of the test on 127.0.0.1, over TLS under a
 // throwaway certificate authority named by the setting, and in the clear.
 
+#include <memory>
+#include <optional>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -19,6 +22,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 #include "upload/login_session.h"
+#include "upload/upload_sender.h"
 #include "upload/upload_session.h"
 
 using namespace Qt::StringLiterals;
@@ -272,6 +276,61 @@ class UploadSessionTest : public QObject {
     QCOMPARE(ended.size(), 1);
     QCOMPARE(server.Requests().size(), 1);
     QCOMPARE(program.prompts.AskedTexts(), QStringList{kFailed});
+  }
+
+  // Many pieces and more than the queue holds, in the clear and over TLS: every byte arrives in
+  // order, and the reports add up to exactly what was written, the rest always counted waiting.
+  void StreamsALargeFileWholeWithProgressOfTheBytesWritten_data() {
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+  }
+  void StreamsALargeFileWholeWithProgressOfTheBytesWritten() {
+    QFETCH(bool, tls);
+    const qint64 size = 5 * UploadSender::kHighWaterBytes + 12345;
+    const QByteArray content = TestHttpServer::PatternBytes(0, size);
+    const QString path = dir_.filePath(u"large.flv"_s);
+    {
+      QFile out(path);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      QCOMPARE(out.write(content), size);
+    }
+    auto server =
+        tls ? std::make_unique<TestHttpServer>(ca_.server_tls) : std::make_unique<TestHttpServer>();
+    server->Route("/up", TestHttpResponse::Ok("done"));
+    UploadRequest request;
+    request.file_size = size;
+    request.tail = "\r\n--end--";
+    request.head = "POST /up HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                   QByteArray::number(size + 7 + request.tail.size()) + "\r\n\r\n-head-\n";
+    auto file = std::make_unique<QFile>(path);
+    QVERIFY(file->open(QIODevice::ReadOnly));
+
+    UploadSender sender;
+    qint64 sent = 0;
+    int reports = 0;
+    int inconsistent = 0;
+    int completes = 0;
+    connect(&sender, &UploadSender::Connected, this,
+            [&] { sender.Send(request, std::move(file)); });
+    connect(&sender, &UploadSender::SendProgress, this, [&](qint64 bytes_sent, qint64 waiting) {
+      ++reports;
+      sent += bytes_sent;
+      if (bytes_sent <= 0 || waiting != request.TotalBytes() - sent || completes > 0)
+        ++inconsistent;
+    });
+    connect(&sender, &UploadSender::SendComplete, this, [&] { ++completes; });
+    std::optional<QSslConfiguration> configuration;
+    if (tls) configuration = UploadTlsConfiguration(ca_.ca_file);
+    sender.Connect(u"127.0.0.1"_s, server->Port(), configuration);
+
+    QVERIFY(server->WaitForRequests(1, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return completes > 0; }, 10000));
+    QCOMPARE(server->Requests().first().body, "-head-\n" + content + request.tail);
+    QCOMPARE(sent, request.TotalBytes());
+    QCOMPARE(completes, 1);
+    QCOMPARE(inconsistent, 0);
+    QVERIFY2(reports > 1, "progress comes as the connection drains, not once at the end");
   }
 
   void SaysWhyAFileStartsNothing_data() {
