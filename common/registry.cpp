@@ -15,6 +15,14 @@ namespace {
 constexpr QStringView kSection = u"registro";
 constexpr QStringView kDesktopGroup = u"[Desktop Entry]";
 
+// The INI reader trims blanks and tabs only; so must the writer, or it would take a line
+// the reader reads otherwise ("[registro\f]") for the section.
+QStringView TrimBlanks(QStringView text) {
+  while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t')) text = text.sliced(1);
+  while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+  return text;
+}
+
 bool IsLogonRunValue(QStringView key) {
   return key.compare(kLogonRunValue, Qt::CaseInsensitive) == 0;
 }
@@ -62,7 +70,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
   qsizetype begin = -1;
   qsizetype end = lines.size();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString trimmed = lines[i].trimmed();
+    const QStringView trimmed = TrimBlanks(lines[i]);
     if (!trimmed.startsWith(u'[')) continue;
     if (begin >= 0) {
       end = i;
@@ -72,7 +80,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     const qsizetype close = trimmed.indexOf(u']');
     const QStringView name =
         QStringView(trimmed).sliced(1, (close < 0 ? trimmed.size() : close) - 1);
-    if (name.trimmed().compare(kSection, Qt::CaseInsensitive) == 0) begin = i;
+    if (TrimBlanks(name).compare(kSection, Qt::CaseInsensitive) == 0) begin = i;
   }
 
   qsizetype insert_at = -1;
@@ -81,7 +89,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     for (qsizetype i = end - 1; i > begin; --i) {
       const qsizetype eq = lines[i].indexOf(u'=');
       if (eq < 0) continue;
-      if (QStringView(lines[i]).first(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) {
+      if (TrimBlanks(QStringView(lines[i]).first(eq)).compare(key, Qt::CaseInsensitive) != 0) {
         continue;
       }
       lines.removeAt(i);
