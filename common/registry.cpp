@@ -49,10 +49,12 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return SaveFileSafely(path, bytes);
 }
 
-// Lines as the INI reader sees them: a CR alone ends a line too, so that a rewrite never puts
+// Lines as the INI reader sees them (a CR alone ends a line too), so that a rewrite never puts
 // a value into what the reader takes for another section.
 QStringList SplitLines(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);
+  // The reader skips a byte-order mark at the start of the file.
+  QString text =
+      QString::fromUtf8(QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
