@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "common/ini_reader.h"
@@ -49,12 +50,15 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return SaveFileSafely(path, bytes);
 }
 
-// Lines as the INI reader sees them (a CR alone ends a line too), so that a rewrite never puts
-// a value into what the reader takes for another section.
-QStringList SplitLines(const QByteArray& bytes) {
-  // The reader skips a byte-order mark at the start of the file.
-  QString text =
-      QString::fromUtf8(QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines as the INI reader sees them (a CR alone ends a line too; a byte-order mark counts only
+// at the very start), so that a rewrite never puts a value into what the reader takes for
+// another section.
+QStringList SplitLines(QByteArrayView bytes) {
+  if (bytes.startsWith(kByteOrderMark)) bytes = bytes.sliced(kByteOrderMark.size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -109,7 +113,10 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     changed = true;
   }
   if (!changed) return true;
-  return WriteWholeFile(path, (lines.join(u'\n') + u'\n').toUtf8());
+  // A file that began with a byte-order mark keeps it, so its first line reads as before.
+  const QByteArray mark =
+      old_bytes->startsWith(kByteOrderMark) ? kByteOrderMark.toByteArray() : QByteArray();
+  return WriteWholeFile(path, mark + (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 // Exec quoting of desktop entries: inside double quotes, `"`, '`', '$' and '\' take a

@@ -76,7 +76,8 @@ class RegistryTest : public QObject {
     QTest::newRow("lone CRs") << QByteArray("[registro]\r[otra]\rHKLM\\Y=\"2\"\r\n");
     QTest::newRow("form feed in the section name")
         << QByteArray("[registro\f]\nHKLM\\Y=\"2\"\n\v[registro]\n");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF [registro]\n[registro]\n");
+    QTest::newRow("byte-order mark, then one more")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF [registro]\n[registro]\n");
   }
   void WritesWhereTheReaderLooks() {
     QFETCH(QByteArray, before);
