@@ -1,6 +1,7 @@
 #include "common/ini_reader.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "common/ansi_text.h"
 #include "common/blanks.h"
@@ -43,6 +44,10 @@ QStringView Limited(QStringView text) {
 template <typename Visit>
 void ForEachKey(QByteArrayView bytes, IniEncoding encoding, QStringView section, Visit visit) {
   if (encoding == IniEncoding::kUtf8 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+  // Only the file's first bytes can be its byte-order mark: one that begins a later line is a
+  // character of that line.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   bool in_section = false;
   bool section_seen = false;
   qsizetype pos = 0;
@@ -53,12 +58,7 @@ void ForEachKey(QByteArrayView bytes, IniEncoding encoding, QStringView section,
     pos = end + 1;
     // Only a line that may be a section or, inside the section, a key needs its text.
     if (!in_section && !raw.contains('[')) continue;
-    const QString text = encoding == IniEncoding::kAnsi ? FromAnsi(raw)
-                         // The decoder drops a byte-order mark that begins its input; inside
-                         // the file it is a character of the line.
-                         : raw.startsWith("\xEF\xBB\xBF")
-                             ? QChar(0xFEFF) + QString::fromUtf8(raw.sliced(3))
-                             : QString::fromUtf8(raw);
+    const QString text = encoding == IniEncoding::kAnsi ? FromAnsi(raw) : QString(utf8(raw));
     const QStringView line = TrimBlanks(text);
 
     if (line.startsWith(u'[')) {

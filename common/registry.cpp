@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "common/ini_reader.h"
@@ -14,6 +15,14 @@ namespace {
 
 constexpr QStringView kSection = u"registro";
 constexpr QStringView kDesktopGroup = u"[Desktop Entry]";
+
+// The INI reader trims blanks and tabs only; so must the writer, or it would take a line
+// the reader reads otherwise ("[registro\f]") for the section.
+QStringView TrimBlanks(QStringView text) {
+  while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t')) text = text.sliced(1);
+  while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+  return text;
+}
 
 bool IsLogonRunValue(QStringView key) {
   return key.compare(kLogonRunValue, Qt::CaseInsensitive) == 0;
@@ -41,10 +50,15 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return SaveFileSafely(path, bytes);
 }
 
-// Lines as the INI reader sees them: a CR alone ends a line too, so that a rewrite never puts
-// a value into what the reader takes for another section.
-QStringList SplitLines(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines as the INI reader sees them (a CR alone ends a line too; a byte-order mark counts only
+// at the very start), so that a rewrite never puts a value into what the reader takes for
+// another section.
+QStringList SplitLines(QByteArrayView bytes) {
+  if (bytes.startsWith(kByteOrderMark)) bytes = bytes.sliced(kByteOrderMark.size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -62,7 +76,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
   qsizetype begin = -1;
   qsizetype end = lines.size();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString trimmed = lines[i].trimmed();
+    const QStringView trimmed = TrimBlanks(lines[i]);
     if (!trimmed.startsWith(u'[')) continue;
     if (begin >= 0) {
       end = i;
@@ -72,7 +86,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     const qsizetype close = trimmed.indexOf(u']');
     const QStringView name =
         QStringView(trimmed).sliced(1, (close < 0 ? trimmed.size() : close) - 1);
-    if (name.trimmed().compare(kSection, Qt::CaseInsensitive) == 0) begin = i;
+    if (TrimBlanks(name).compare(kSection, Qt::CaseInsensitive) == 0) begin = i;
   }
 
   qsizetype insert_at = -1;
@@ -81,7 +95,7 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     for (qsizetype i = end - 1; i > begin; --i) {
       const qsizetype eq = lines[i].indexOf(u'=');
       if (eq < 0) continue;
-      if (QStringView(lines[i]).first(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) {
+      if (TrimBlanks(QStringView(lines[i]).first(eq)).compare(key, Qt::CaseInsensitive) != 0) {
         continue;
       }
       lines.removeAt(i);
@@ -99,7 +113,10 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
     changed = true;
   }
   if (!changed) return true;
-  return WriteWholeFile(path, (lines.join(u'\n') + u'\n').toUtf8());
+  // A file that began with a byte-order mark keeps it, so its first line reads as before.
+  const QByteArray mark =
+      old_bytes->startsWith(kByteOrderMark) ? kByteOrderMark.toByteArray() : QByteArray();
+  return WriteWholeFile(path, mark + (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 // Exec quoting of desktop entries: inside double quotes, `"`, '`', '$' and '\' take a

@@ -105,8 +105,9 @@ class IniReaderTest : public QObject {
     QCOMPARE(ReadIniValue(path_, "hosts", "long", IniEncoding::kUtf8), QString(254, u'a'));
     // Only the file's first bytes can be its byte-order mark: one opening a later line is a
     // character of that line, which is then no section.
-    QVERIFY(WriteBytes(path_, "[hosts]\n\xef\xbb\xbf[other]\nh=1\n"));
+    QVERIFY(WriteBytes(path_, "[hosts]\n\xef\xbb\xbf[other]\nh=1\n\xef\xbb\xbf\xef\xbb\xbfk=2\n"));
     QCOMPARE(ReadIniValue(path_, "hosts", "h", IniEncoding::kUtf8), u"1"_s);
+    QCOMPARE(ReadIniValue(path_, "hosts", u"\uFEFF\uFEFFk"_s, IniEncoding::kUtf8), u"2"_s);
   }
 
   void Default_data() {

@@ -69,10 +69,19 @@ class RegistryTest : public QObject {
     QCOMPARE(RegRead(u"HKLM\\Y"), std::optional<QString>(QStringLiteral("2")));
   }
 
-  // A CR alone ends a line for the reader; the writer reads the file the same way, so the
-  // value it writes lands in the section the reader looks in.
-  void LoneCarriageReturnsEndLines() {
-    WriteAll(RegistryFile(), "[registro]\r[otra]\rHKLM\\Y=\"2\"\r\n");
+  // The writer reads the file as the reader does (a CR alone ends a line; only blanks and
+  // tabs are trimmed), so the value it writes lands in the section the reader looks in.
+  void WritesWhereTheReaderLooks_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("lone CRs") << QByteArray("[registro]\r[otra]\rHKLM\\Y=\"2\"\r\n");
+    QTest::newRow("form feed in the section name")
+        << QByteArray("[registro\f]\nHKLM\\Y=\"2\"\n\v[registro]\n");
+    QTest::newRow("byte-order mark, then one more")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF [registro]\n[registro]\n");
+  }
+  void WritesWhereTheReaderLooks() {
+    QFETCH(QByteArray, before);
+    WriteAll(RegistryFile(), before);
     QVERIFY(RegWrite(kLanguageValueKey, QStringLiteral("ingles")));
     QCOMPARE(RegRead(kLanguageValueKey), std::optional<QString>(QStringLiteral("ingles")));
     QVERIFY(RegDelete(kLanguageValueKey));

@@ -12,13 +12,16 @@
 
 namespace {
 
-// ffmpeg reads a name as an option or a protocol unless it is an absolute path.
+// ffmpeg reads a name as an option or a protocol unless it is an absolute path: the input the
+// program names and the output are. (Option text the user types into the boxes goes in as
+// options, as it always did; it may name inputs of its own.)
 void CheckRun(const QStringList& run) {
+  bool absolute_input = false;
   for (qsizetype i = 0; i + 1 < run.size(); ++i) {
-    if (run[i] == u"-i") FUZZ_CHECK(run[i + 1].startsWith(u'/'));
+    if (run[i] == u"-i" && run[i + 1].startsWith(u'/')) absolute_input = true;
   }
+  FUZZ_CHECK(absolute_input);
   FUZZ_CHECK(!run.isEmpty() && (run.back().startsWith(u'/') || run.back() == u"-"));
-  FUZZ_CHECK(run.contains(u"-i"));
 }
 
 }  // namespace
