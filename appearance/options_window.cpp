@@ -113,7 +113,7 @@ void OptionsWindow::BuildControls() {
 
   ApplyDesignTexts(this, WindowTexts(u"Form13"));
   frame1->setTitle(QStringLiteral("Idioma"));
-  combo2_->setAccessibleName(QStringLiteral("Fondo"));
+  combo2_->setAccessibleName(RuntimeText(RuntimeTextKey::kFondo));
   combo1_->setAccessibleName(QStringLiteral("Skin"));
 
   auto* layout = new QGridLayout(this);

@@ -335,14 +335,15 @@ void DownloadSession::AnswerExtractor(std::optional<QString> body) {
 
 void DownloadSession::NothingFound() {
   if (context_.prompts != nullptr) {
-    context_.prompts->Message(QStringLiteral("No se encontró ningun video en esta pagina"));
+    context_.prompts->Message(RuntimeText(RuntimeTextKey::kNoencontrado));
   }
   EndPassWith(PassOutcome::kNothingFound);
 }
 
 void DownloadSession::ShowError(const QString& text) {
   if (context_.prompts != nullptr) {
-    context_.prompts->Message(text, QStringLiteral(" Error "), UserPrompts::Icon::kCritical);
+    context_.prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                              UserPrompts::Icon::kCritical);
   }
 }
 
@@ -396,8 +397,8 @@ void DownloadSession::OnVideoInfoEnded() {
   }
   // The pass itself fetches none of them: the found-videos list takes over.
   EndPassWith(PassOutcome::kNothingFound);
-  Q_EMIT FoundVideosReady(QStringLiteral("Se encontraron ") +
-                          QString::number(found_video_ids_.size()) + QStringLiteral(" videos"));
+  Q_EMIT FoundVideosReady(
+      RuntimeText(RuntimeTextKey::kEncontrados, {QString::number(found_video_ids_.size())}));
 }
 
 void DownloadSession::StartTransfer() {

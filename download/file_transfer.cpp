@@ -133,7 +133,8 @@ void FileTransfer::OnHeaders() {
     // An error page is no video: nothing of it reaches the file. The page is left unread
     // rather than aborted from inside Qt's header signal of an error reply, which Qt warns of;
     // the control drops it with its next request.
-    Finish(Outcome::kFailed, QStringLiteral("El servidor respondió ") + control_.ResponseInfo());
+    Finish(Outcome::kFailed,
+           RuntimeText(RuntimeTextKey::kServidorrespondio, {control_.ResponseInfo()}));
     return;
   }
   const QString content_type =
@@ -157,7 +158,7 @@ void FileTransfer::OnHeaders() {
     const int error_number = fd < 0 ? errno : EBADF;
     if (fd >= 0) ::close(fd);
     control_.Cancel();
-    FailFile(QStringLiteral("No se pudo crear el archivo temporal "), error_number);
+    FailFile(RuntimeText(RuntimeTextKey::kNocreatemp) + u' ', error_number);
   }
 }
 
@@ -173,7 +174,7 @@ bool FileTransfer::DrainBody() {
     if (piece.isEmpty()) return true;
     if (const int error_number = WriteAll(piece)) {
       control_.Cancel();
-      FailFile(QStringLiteral("No se pudo escribir el archivo temporal "), error_number);
+      FailFile(RuntimeText(RuntimeTextKey::kNoescribetemp) + u' ', error_number);
       return false;
     }
     CountPiece(piece.size());
@@ -204,9 +205,9 @@ void FileTransfer::OnBodyEnded() {
     return;
   }
   if (declared_length_ && received_ != *declared_length_) {
-    Finish(Outcome::kFailed, QStringLiteral("El video llegó incompleto: %1 de %2 bytes")
-                                 .arg(received_)
-                                 .arg(*declared_length_));
+    Finish(Outcome::kFailed,
+           RuntimeText(RuntimeTextKey::kIncompleto,
+                       {QString::number(received_), QString::number(*declared_length_)}));
     return;
   }
   Finish(Outcome::kCompleted, QString());

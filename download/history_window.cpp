@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "download/history_model.h"
 #include "download/saved_files.h"
+#include "i18n/apply_texts.h"
 
 HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent,
                              Appearance* appearance)
@@ -19,7 +20,6 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
       list1_(new QListView(this)),
       list2_(new QListView(this)) {
   setObjectName(QStringLiteral("Form11"));
-  setWindowTitle(QStringLiteral("Historial de videos descargados"));
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(640, 320);
@@ -32,6 +32,9 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   }
   list2_->setModelColumn(1);
+  list1_->setAccessibleName(RuntimeText(RuntimeTextKey::kDirecciones));
+  list2_->setAccessibleName(RuntimeText(RuntimeTextKey::kFechas));
+  ApplyWindowTexts(this);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(list1_, 3);
   layout->addWidget(list2_, 1);

@@ -8,6 +8,8 @@
 #include <QNetworkProxy>
 #include <QSslSocket>
 
+#include "i18n/text_keys.h"
+
 namespace {
 
 // What the socket itself may hold; beyond it the server waits, as TCP makes it.
@@ -15,7 +17,10 @@ constexpr qint64 kSocketBufferBytes = 256 * 1024;
 // Inflated bytes made per call, so a small compressed piece cannot fill memory.
 constexpr qint64 kInflateStepBytes = 64 * 1024;
 
-const QString kBadAnswer = QStringLiteral("Respuesta no válida");
+// "Respuesta no válida", and after ": " what was wrong with it.
+QString BadAnswer(RuntimeTextKey what) {
+  return RuntimeText(RuntimeTextKey::kRespnovalida) + QStringLiteral(": ") + RuntimeText(what);
+}
 
 bool NamesHeader(const QByteArray& header_block, QByteArrayView name) {
   for (const QByteArray& line : header_block.split('\n')) {
@@ -123,8 +128,8 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
       // A full input without a line end holds a line longer than any answer needs.
       if (InputRoom() == 0) {
         return Fail(stage_ == Stage::kHead || stage_ == Stage::kTrailers
-                        ? kBadAnswer + QStringLiteral(": cabecera demasiado larga")
-                        : kBadAnswer + QStringLiteral(": tamaño de bloque no válido"));
+                        ? BadAnswer(RuntimeTextKey::kCabeceralarga)
+                        : BadAnswer(RuntimeTextKey::kBloquenovalido));
       }
       return Event::kNeedInput;
     }
@@ -133,7 +138,7 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
       case Stage::kTrailers:
         head_bytes_ += line.size() + 2;
         if (head_bytes_ > kMaxHeadBytes || head_lines_.size() >= kMaxHeaderLines) {
-          return Fail(kBadAnswer + QStringLiteral(": cabecera demasiado larga"));
+          return Fail(BadAnswer(RuntimeTextKey::kCabeceralarga));
         }
         if (stage_ == Stage::kTrailers) {
           if (line.isEmpty()) stage_ = Stage::kDone;
@@ -166,7 +171,7 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
         const qsizetype extension = line.indexOf(';');
         const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
         const std::optional<qint64> size = ParseChunkSize(digits);
-        if (!size) return Fail(kBadAnswer + QStringLiteral(": tamaño de bloque no válido"));
+        if (!size) return Fail(BadAnswer(RuntimeTextKey::kBloquenovalido));
         remaining_ = *size;
         if (remaining_ == 0) {
           head_bytes_ = 0;
@@ -190,7 +195,7 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
         break;
       }
       case Stage::kChunkEnd:
-        if (!line.isEmpty()) return Fail(kBadAnswer + QStringLiteral(": bloque mal terminado"));
+        if (!line.isEmpty()) return Fail(BadAnswer(RuntimeTextKey::kBloquemal));
         stage_ = Stage::kChunkSize;
         break;
       case Stage::kDone:
@@ -208,7 +213,7 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::InputEnded() {
     stage_ = Stage::kDone;
     return Event::kEnd;
   }
-  return Fail(QStringLiteral("La conexión se cerró antes del final"));
+  return Fail(RuntimeText(RuntimeTextKey::kConexioncerrada));
 }
 
 bool HttpAnswerDecoder::EndOfHead() {
@@ -220,7 +225,7 @@ bool HttpAnswerDecoder::EndOfHead() {
                   (status_line.size() == space + 4 || status_line[space + 4] == ' ');
   const int status = ok ? status_line.mid(space + 1, 3).toInt() : 0;
   if (!ok || status < 100 || status > 599) {
-    Fail(kBadAnswer);
+    Fail(RuntimeText(RuntimeTextKey::kRespnovalida));
     return false;
   }
   HeaderList headers;
@@ -265,7 +270,7 @@ bool HttpAnswerDecoder::EndOfHead() {
   } else if (!length.isNull()) {
     const std::optional<qint64> parsed = ParseLength(length);
     if (!parsed) {
-      Fail(kBadAnswer + QStringLiteral(": longitud no válida"));
+      Fail(BadAnswer(RuntimeTextKey::kLongitudnovalida));
       return false;
     }
     remaining_ = *parsed;
@@ -403,15 +408,12 @@ RawHttpRequest::RawHttpRequest(const QUrl& url, RawHttpOptions options, QObject*
   if (options_.method != "GET") request_bytes_ += options_.body;
 
   head_timer_.setSingleShot(true);
-  connect(&head_timer_, &QTimer::timeout, this, [this] {
-    Fail(TimeoutError, QStringLiteral("Se agotó el tiempo de espera de la respuesta"));
-  });
+  connect(&head_timer_, &QTimer::timeout, this,
+          [this] { Fail(TimeoutError, RuntimeText(RuntimeTextKey::kEsperarespuesta)); });
   silence_.setSingleShot(true);
   silence_.setInterval(options_.silence_timeout_ms);
-  connect(&silence_, &QTimer::timeout, this, [this] {
-    Fail(TimeoutError,
-         QStringLiteral("Se agotó el tiempo de espera: el servidor dejó de enviar datos"));
-  });
+  connect(&silence_, &QTimer::timeout, this,
+          [this] { Fail(TimeoutError, RuntimeText(RuntimeTextKey::kServidorcallado)); });
   socket_->setProxy(QNetworkProxy::NoProxy);
   socket_->setReadBufferSize(kSocketBufferBytes);
   if (options_.ssl) socket_->setSslConfiguration(*options_.ssl);
@@ -429,7 +431,7 @@ RawHttpRequest::RawHttpRequest(const QUrl& url, RawHttpOptions options, QObject*
   if (options_.head_timeout_ms > 0) head_timer_.start(options_.head_timeout_ms);
   if (url.scheme() != u"http" && !tls) {
     QMetaObject::invokeMethod(
-        this, [this] { Fail(ProtocolUnknownError, QStringLiteral("La dirección no es válida")); },
+        this, [this] { Fail(ProtocolUnknownError, RuntimeText(RuntimeTextKey::kDirnovalida)); },
         Qt::QueuedConnection);
   } else if (tls) {
     socket_->connectToHostEncrypted(url.host(), url.port(default_port));
@@ -445,7 +447,7 @@ void RawHttpRequest::abort() {
   aborted_ = true;
   if (isFinished()) return;
   CloseSocket();
-  setError(OperationCanceledError, QStringLiteral("Petición cancelada"));
+  setError(OperationCanceledError, RuntimeText(RuntimeTextKey::kPeticioncancelada));
   setFinished(true);
   Q_EMIT errorOccurred(OperationCanceledError);
   Q_EMIT finished();
@@ -507,8 +509,8 @@ bool RawHttpRequest::ApplyHead() {
   const QByteArray coding = head.Value("Content-Encoding").trimmed().toLower();
   if (options_.decode_content && !coding.isEmpty() && coding != "identity") {
     if (coding != "gzip" && coding != "x-gzip" && coding != "deflate") {
-      Fail(ProtocolFailure, QStringLiteral("El servidor envió el contenido codificado (%1)")
-                                .arg(QString::fromLatin1(coding)));
+      Fail(ProtocolFailure,
+           RuntimeText(RuntimeTextKey::kContenidocodificado, {QString::fromLatin1(coding)}));
       return false;
     }
     inflater_ = std::make_unique<Inflater>();
@@ -544,13 +546,13 @@ bool RawHttpRequest::DecodeSome(bool* ended) {
   HttpAnswerDecoder::Event event;
   if (inflater_) {
     if (!inflater_->Inflate(&body_, Room())) {
-      Fail(ProtocolFailure, QStringLiteral("El contenido comprimido no es válido"));
+      Fail(ProtocolFailure, RuntimeText(RuntimeTextKey::kComprimidonovalido));
       return false;
     }
     if (!inflater_->Idle()) return Pending() > pending_before;
     if (wire_ended_) {
       if (!inflater_->Complete()) {
-        Fail(RemoteHostClosedError, QStringLiteral("El contenido comprimido llegó incompleto"));
+        Fail(RemoteHostClosedError, RuntimeText(RuntimeTextKey::kComprimidoincompleto));
         return false;
       }
       *ended = true;
@@ -592,7 +594,7 @@ bool RawHttpRequest::DecodeSome(bool* ended) {
         const HttpAnswerDecoder::Event last = decoder_.InputEnded();
         if (last == HttpAnswerDecoder::Event::kFailed) {
           Fail(RemoteHostClosedError,
-               head_in_ ? decoder_.Error() : QStringLiteral("El servidor cerró la conexión"));
+               head_in_ ? decoder_.Error() : RuntimeText(RuntimeTextKey::kServidorcerro));
           return false;
         }
         wire_ended_ = true;

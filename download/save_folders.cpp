@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "download/file_transfer.h"
 #include "i18n/text_keys.h"
 
 namespace {
@@ -47,41 +49,53 @@ QString PartFileName() {
 PartMove MoveToPartFile(const QString& source, const QString& folder, QString* error) {
   if (Rename(source, PartFilePath(folder))) return PartMove::kMoved;
   if (errno == EXDEV) return PartMove::kOtherFileSystem;
-  *error = qt_error_string(errno);
+  *error = SystemReasonText(errno);
   return PartMove::kFailed;
 }
 
 std::unique_ptr<QFile> OpenForCopy(const QString& source, QString* error) {
+  // Opened here rather than by QFile, whose error text is not the user's language.
+  const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
   auto file = std::make_unique<QFile>(source);
-  if (file->open(QIODevice::ReadOnly)) return file;
-  *error = file->errorString();
+  if (fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return file;
+  *error = SystemReasonText(fd < 0 ? errno : EBADF);
+  if (fd >= 0) ::close(fd);
   return nullptr;
 }
 
-QString CopyToPartFile(QFile& source, const QString& folder) {
+int CopyToPartFile(QFile& source, const QString& folder) {
   // A part file of this process's id is one an earlier program of the same id left behind.
-  QFile out(PartFilePath(folder));
-  out.remove();
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return out.errorString();
-  QString error;
-  while (error.isEmpty() && !source.atEnd()) {
-    const QByteArray piece = source.read(kCopyPiece);
-    if (piece.isEmpty()) {
-      error = source.errorString();
-    } else if (out.write(piece) != piece.size()) {
-      error = out.errorString();
+  const QByteArray path = QFile::encodeName(PartFilePath(folder));
+  ::unlink(path.constData());
+  const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) return errno;
+  // Straight on the descriptors, so that a failure leaves its errno, not a text of Qt's.
+  QByteArray piece(kCopyPiece, Qt::Uninitialized);
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(source.handle(), piece.data(), static_cast<size_t>(kCopyPiece));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t written =
+          ::write(out, piece.constData() + done, static_cast<size_t>(got - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) error = errno;
+      if (written == 0) error = EIO;
+      if (written > 0) done += written;
     }
+    if (error != 0) break;
   }
-  if (error.isEmpty() && !out.flush()) error = out.errorString();
-  if (error.isEmpty() && ::fsync(out.handle()) != 0) error = qt_error_string(errno);
-  out.close();
-  if (!error.isEmpty()) out.remove();
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) ::unlink(path.constData());
   return error;
 }
 
 QString NamePartFile(const QString& folder, const QString& file_name) {
   return Rename(PartFilePath(folder), folder + u'/' + file_name) ? QString()
-                                                                 : qt_error_string(errno);
+                                                                 : SystemReasonText(errno);
 }
 
 bool ReturnPartFile(const QString& folder, const QString& source) {

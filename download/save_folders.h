@@ -20,7 +20,7 @@ enum class PartMove { kMoved, kOtherFileSystem, kFailed };
 
 // Moves `source` to the part file of `folder` by a rename, which moves no bytes; a file system
 // apart from the source's gives kOtherFileSystem, and the bytes must be copied instead.
-// `error` gets the reason of kFailed.
+// `error` gets the reason of kFailed, in the user's words.
 PartMove MoveToPartFile(const QString& source, const QString& folder, QString* error);
 
 // Opens `source` for CopyToPartFile. Opening it here, on the caller's thread, holds the file
@@ -29,9 +29,10 @@ PartMove MoveToPartFile(const QString& source, const QString& folder, QString* e
 std::unique_ptr<QFile> OpenForCopy(const QString& source, QString* error);
 
 // Copies what `source` holds into the part file of `folder` and syncs it to disk. Slow for a
-// large file: it may run on any thread. The error text, empty on success; a failed copy
-// leaves no part file.
-QString CopyToPartFile(QFile& source, const QString& folder);
+// large file: it may run on any thread, so it gives the errno of a failure (0 on success),
+// which the window's thread turns into words (SystemReasonText). A failed copy leaves no
+// part file.
+int CopyToPartFile(QFile& source, const QString& folder);
 
 // Gives the part file of `folder` the name `file_name`. The error text, empty on success; the
 // part file stays when it fails.

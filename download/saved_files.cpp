@@ -14,6 +14,7 @@
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "download/download_log.h"
+#include "download/file_transfer.h"
 #include "download/save_folders.h"
 #include "i18n/text_keys.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr qsizetype kMaxNameBytes = 255;  // a Linux file name, in UTF-8
 
 const QString kPrefix = QStringLiteral("Brisol ");
-const QString kNamePromptTitle = QStringLiteral("Nombre del Video");
 
 // The length of a name as the file system gets it.
 qsizetype NameBytes(const QString& name) { return QFile::encodeName(name).size(); }
@@ -42,7 +42,7 @@ QString FittedName(const QString& prefix, QString name, const QString& suffix) {
 }
 
 QString CopyError(const QString& target, const QString& reason) {
-  return QStringLiteral("No se pudo guardar el video en \"%1\": %2").arg(target, reason);
+  return RuntimeText(RuntimeTextKey::kNoguardado, {target, reason});
 }
 
 SaveOutcome Saved(const QString& folder, const QString& file_name) {
@@ -88,7 +88,7 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
     if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
       Finish(NotSavedButKept(
           request_.temp_file,
-          CopyError(request_.download_folder, QStringLiteral("la carpeta no existe")), name_,
+          CopyError(request_.download_folder, RuntimeText(RuntimeTextKey::kNoexistecarpeta)), name_,
           suffix_));
       return;
     }
@@ -103,8 +103,8 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
   void StartMainChannel() {
     QString file_name = FittedName(kPrefix, name_, suffix_);
     if (QFileInfo::exists(folder_ + u'/' + file_name)) {
-      const QString typed =
-          prompts_.Input(QStringLiteral("Existe un video con el mismo nombre:"), kNamePromptTitle);
+      const QString typed = prompts_.Input(RuntimeText(RuntimeTextKey::kMismonombre),
+                                           RuntimeText(RuntimeTextKey::kNombrevideo));
       if (!typed.isEmpty()) {
         // Typing a taken name again replaces that file, as the user asked.
         file_name = FittedName(kPrefix, BlankNameCharacters(typed), suffix_);
@@ -132,8 +132,8 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
   }
 
   void RetrySecondChannel(const QString& error) {
-    const QString typed =
-        prompts_.Input(QStringLiteral("Escribe un nombre para el video:"), kNamePromptTitle);
+    const QString typed = prompts_.Input(RuntimeText(RuntimeTextKey::kEscribenombre),
+                                         RuntimeText(RuntimeTextKey::kNombrevideo));
     // Cancel gives up the save rather than writing a hidden ".flv".
     if (typed.isEmpty()) {
       Finish(Kept(error));
@@ -178,9 +178,8 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
       return;
     }
     copier_(std::move(source), folder_,
-            [self = shared_from_this(), file_name, target,
-             done = std::move(done)](const QString& copy_error) {
-              QString error = copy_error;
+            [self = shared_from_this(), file_name, target, done = std::move(done)](int copy_error) {
+              QString error = copy_error != 0 ? SystemReasonText(copy_error) : QString();
               if (error.isEmpty()) {
                 error = NamePartFile(self->folder_, file_name);
                 if (!error.isEmpty()) RemovePartFile(self->folder_);
@@ -209,8 +208,7 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
 
 namespace {
 
-void CopyHere(std::unique_ptr<QFile> source, const QString& folder,
-              std::function<void(const QString&)> done) {
+void CopyHere(std::unique_ptr<QFile> source, const QString& folder, std::function<void(int)> done) {
   done(CopyToPartFile(*source, folder));
 }
 
@@ -281,8 +279,7 @@ void DownloadSaver::Save(SaveRequest request, UserPrompts& prompts) {
   prompts_->target = &prompts;
   StartSave(
       std::move(request), *prompts_,
-      [this](std::unique_ptr<QFile> source, const QString& folder,
-             std::function<void(const QString&)> done) {
+      [this](std::unique_ptr<QFile> source, const QString& folder, std::function<void(int)> done) {
         Copy(std::move(source), folder, std::move(done));
       },
       [this](const SaveOutcome& outcome) {
@@ -293,9 +290,9 @@ void DownloadSaver::Save(SaveRequest request, UserPrompts& prompts) {
 }
 
 void DownloadSaver::Copy(std::unique_ptr<QFile> source, const QString& folder,
-                         std::function<void(const QString&)> done) {
+                         std::function<void(int)> done) {
   copy_done_ = std::move(done);
-  copy_error_.clear();
+  copy_error_ = 0;
   // The thread reads the file while it copies; the result waits in copy_error_, read once the
   // thread has finished.
   copy_source_ = std::shared_ptr<QFile>(std::move(source));

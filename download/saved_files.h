@@ -40,9 +40,9 @@ struct SaveRequest {
 };
 
 // Copies the opened `source` into the part file of `folder` (CopyToPartFile) and then calls
-// `done` with its error text, on the caller's thread, at once or later.
+// `done` with its errno (0 on success), on the caller's thread, at once or later.
 using SaveCopier = std::function<void(std::unique_ptr<QFile> source, const QString& folder,
-                                      std::function<void(const QString& error)> done)>;
+                                      std::function<void(int error_number)> done)>;
 
 // Names the fetched file after its title and moves it into the download folder, asking through
 // `prompts` when the name is taken (main channel) or the save fails (second channel). On one
@@ -91,16 +91,15 @@ class DownloadSaver : public QObject {
     UserPrompts* target = nullptr;
   };
 
-  void Copy(std::unique_ptr<QFile> source, const QString& folder,
-            std::function<void(const QString&)> done);
+  void Copy(std::unique_ptr<QFile> source, const QString& folder, std::function<void(int)> done);
   void CopyEnded();
 
   std::unique_ptr<Prompts> prompts_;
   bool saving_ = false;
   QThread* copy_thread_ = nullptr;
   std::shared_ptr<QFile> copy_source_;  // open from the copy's start until its name is gone
-  QString copy_error_;                  // written by the copy thread, read once it has ended
-  std::function<void(const QString&)> copy_done_;
+  int copy_error_ = 0;                  // written by the copy thread, read once it has ended
+  std::function<void(int)> copy_done_;
 };
 
 // historial.dat in WritableFolder().

@@ -10,6 +10,7 @@
 #include "common/program_network.h"
 #include "download/header_list.h"
 #include "download/raw_http_request.h"
+#include "i18n/text_keys.h"
 
 namespace {
 
@@ -58,21 +59,21 @@ QString Describe(const QNetworkReply& reply, bool headers_in) {
   QString text;
   switch (reply.error()) {
     case QNetworkReply::ConnectionRefusedError:
-      text = QStringLiteral("El servidor rechazó la conexión");
+      text = RuntimeText(RuntimeTextKey::kSubirrechazo);
       break;
     case QNetworkReply::HostNotFoundError:
-      text = QStringLiteral("No se encontró el servidor");
+      text = RuntimeText(RuntimeTextKey::kSubirnoserv);
       break;
     case QNetworkReply::RemoteHostClosedError:
-      text = headers_in ? QStringLiteral("La conexión se cerró antes del final de la respuesta")
-                        : QStringLiteral("El servidor cerró la conexión");
+      text =
+          RuntimeText(headers_in ? RuntimeTextKey::kCerradaantes : RuntimeTextKey::kServidorcerro);
       break;
     // Our own cancels never get here, so a cancel is a time-out.
     case QNetworkReply::OperationCanceledError:
-      text = QStringLiteral("Se agotó el tiempo de espera");
+      text = RuntimeText(RuntimeTextKey::kTiempoagotado);
       break;
     case QNetworkReply::SslHandshakeFailedError:
-      text = QStringLiteral("No se pudo establecer una conexión segura");
+      text = RuntimeText(RuntimeTextKey::kSubirsegura);
       break;
     default:
       text = reply.errorString();
@@ -114,11 +115,11 @@ RedirectStep ResolveRedirect(const QUrl& from, const QUrl& location, int status,
   RedirectStep step;
   const QUrl to = from.resolved(location);
   if (!to.isValid() || to.host().isEmpty() || (to.scheme() != u"http" && to.scheme() != u"https")) {
-    step.refusal = QStringLiteral("Redirección a una dirección no válida (") + Origin(from) + u')';
+    step.refusal = RuntimeText(RuntimeTextKey::kRedirnovalida, {Origin(from)});
     return step;
   }
   if (from.scheme() == u"https" && to.scheme() == u"http") {
-    step.refusal = QStringLiteral("Redirección rechazada de una conexión segura a ") + Origin(to);
+    step.refusal = RuntimeText(RuntimeTextKey::kRedirinsegura, {Origin(to)});
     return step;
   }
   step.to = to;
@@ -177,13 +178,13 @@ void TransferControl::Execute(const QString& address, const QString& method, con
   const QUrl url(url_);
   if (!url.isValid() || url.host().isEmpty() ||
       (url.scheme() != u"http" && url.scheme() != u"https")) {
-    FailLater(QStringLiteral("La dirección no es válida"));
+    FailLater(RuntimeText(RuntimeTextKey::kDirnovalida));
     return;
   }
   verbatim_request_ = verbatim_headers_ && method_ == "GET" && url.scheme() == u"http";
   if (verbatim_request_) {
     if (!IsVerbatimBlock(headers)) {
-      FailLater(QStringLiteral("Las cabeceras de la petición no son válidas"));
+      FailLater(RuntimeText(RuntimeTextKey::kCabecerasnovalidas));
       return;
     }
     verbatim_block_ = ToAnsi(headers);
@@ -229,10 +230,10 @@ bool TransferControl::AnnounceHeaders() {
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status == 0) return false;  // no headers yet
   if (verbatim_request_ && status >= 300 && status < 400) {
-    Fail(QStringLiteral("El servidor respondió %1 %2, y esta petición no sigue redirecciones (%3)")
-             .arg(status)
-             .arg(reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                  Origin(reply_->url())));
+    Fail(RuntimeText(RuntimeTextKey::kSinredirecciones,
+                     {QString::number(status),
+                      reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                      Origin(reply_->url())}));
     return false;
   }
   if (IsRedirect(status) && reply_->hasRawHeader("Location")) {
@@ -261,7 +262,8 @@ void TransferControl::OnFinished() {
     return;
   }
   if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0) {
-    Fail(QStringLiteral("Respuesta no válida (") + Origin(reply_->url()) + u')');
+    Fail(RuntimeText(RuntimeTextKey::kRespnovalida) + QStringLiteral(" (") + Origin(reply_->url()) +
+         u')');
     return;
   }
   if (!AnnounceHeaders()) return;
@@ -272,7 +274,8 @@ void TransferControl::OnFinished() {
 void TransferControl::FollowRedirect(int status) {
   const QUrl from = reply_->url();
   if (++redirects_ > kMaxRedirects) {
-    Fail(QStringLiteral("Demasiadas redirecciones (") + Origin(from) + u')');
+    Fail(RuntimeText(RuntimeTextKey::kDemasiadasredir) + QStringLiteral(" (") + Origin(from) +
+         u')');
     return;
   }
   const transfer_rules::RedirectStep step = transfer_rules::ResolveRedirect(
@@ -379,16 +382,16 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
         response_info_ = fetch.ResponseInfo();
         return FromAnsi(body);
       }
-      response_info_ = QStringLiteral("El servidor respondió ") + fetch.ResponseInfo();
+      response_info_ = RuntimeText(RuntimeTextKey::kServidorrespondio, {fetch.ResponseInfo()});
       return std::nullopt;
     case kFailed:
       response_info_ = fetch.ResponseInfo();
       return std::nullopt;
     case kTimedOut:
-      response_info_ = QStringLiteral("Se agotó el tiempo de espera");
+      response_info_ = RuntimeText(RuntimeTextKey::kTiempoagotado);
       return std::nullopt;
     default:
-      response_info_ = QStringLiteral("Petición cancelada");
+      response_info_ = RuntimeText(RuntimeTextKey::kPeticioncancelada);
       return std::nullopt;
   }
 }

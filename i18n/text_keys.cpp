@@ -70,13 +70,14 @@ constexpr KeyText kWebagregar{u"webagregar", u"Agregar Dirección:"};
 constexpr KeyText kEmpedescar{u"empedescar", u"Descargar"};
 constexpr KeyText kFo14{u"fo14", u"Descargas"};
 constexpr KeyText kLogin{u"login", u"Iniciar Sesion"};
+constexpr KeyText kHistorial{u"historial", u"Historial de videos descargados"};
 
 constexpr TextPlace kMainWindow[] = {
     {kFrm1lab1, u"Label1", kCaption},        {kFrm1lab2, u"Label2", kCaption},
     {kFrm1lab3, u"Label3", kCaption},        {kFrm1lab7, u"Label7", kCaption},
     {kFrm1combt1, u"Command1", kCaption},    {kFrm1combt3, u"Command3", kCaption},
     {kFrm1combt3tee, u"Command3", kToolTip}, {kGaleria, u"Command4", kCaption},
-    {kFrm1tex1, u"Text1", kToolTip},
+    {kFrm1tex1, u"Text1", kToolTip},         {{u"galeriatip", u"Galeria"}, u"Command4", kToolTip},
 };
 
 constexpr TextPlace kSplash[] = {
@@ -110,6 +111,8 @@ constexpr TextPlace kMenus[] = {
     {kPagWeb, u"webs", kSubMenu},
     {kRestaurarpagina, u"restaurarpagina", kMenuItem},
     {kErasefolder, u"borrarlista", kMenuItem},
+    {kHistorial, u"historia", kMenuItem},
+    {{u"borrahisto", u"Borrar Historial"}, u"borrahisto", kMenuItem},
 };
 
 constexpr TextPlace kFeedback[] = {
@@ -198,12 +201,33 @@ constexpr TextPlace kUpload[] = {
     {kVideopen, u"Command2", kCaption},
     {{kSubirVido.key, u"Subir Video"}, u"Command1", kCaption},
     {kLogin, u"Command3", kCaption},
+    {{u"titulo", u"Título:"}, u"SkinLabel1", kCaption},
+    {{u"descripcion", u"Descripcion:"}, u"SkinLabel2", kCaption},
+    {{u"etiquetas", u"Etiquetas:"}, u"SkinLabel3", kCaption},
+    {{u"categoria", u"Categoria:"}, u"SkinLabel4", kCaption},
+    {{u"derechos",
+      u"Debes ser el titular de los derechos de autor o el representante autorizado del "
+      u"propietario de los derechos de autor de todos los archivos de vídeo que subas a YouTube."},
+     u"SkinLabel6",
+     kCaption},
+};
+
+constexpr TextPlace kLoginWindow[] = {
+    {kLogin, {}, kWindowTitle},
+    {{u"usuario", u"Usuario:"}, u"SkinLabel1", kCaption},
+    {{u"contrasena", u"Contraseña:"}, u"SkinLabel2", kCaption},
+    {{u"iniciar", u"Iniciar"}, u"Command1", kCaption},
+};
+
+constexpr TextPlace kHistory[] = {
+    {kHistorial, {}, kWindowTitle},
 };
 
 constexpr WindowTextTable kWindowTables[] = {
-    {u"Form1", kMainWindow}, {u"Form2", kSplash},     {u"Form8", kMenus},    {u"Form5", kFeedback},
-    {u"Form6", kBrowser},    {u"Form12", kConverter}, {u"Form13", kOptions}, {u"Form14", kQueue},
-    {u"Form4", kGallery},    {u"Form3", kUpload},
+    {u"Form1", kMainWindow}, {u"Form2", kSplash},      {u"Form8", kMenus},
+    {u"Form5", kFeedback},   {u"Form6", kBrowser},     {u"Form12", kConverter},
+    {u"Form13", kOptions},   {u"Form14", kQueue},      {u"Form4", kGallery},
+    {u"Form3", kUpload},     {u"Form7", kLoginWindow}, {u"Form11", kHistory},
 };
 
 // The order of RuntimeTextKey.
@@ -284,8 +308,69 @@ constexpr KeyText kRuntime[] = {
     {u"nombrelargo", u"el nombre es demasiado largo"},
     {u"respvacia", u"El servidor envió una respuesta vacía en lugar del video"},
     {u"respweb", u"El servidor envió una página web (%1) en lugar del video"},
+    {u"noconectado", u"No se encuentra conectado a internet"},
+    {u"videocancelado", u"Video cancelado"},
+    {u"videosubiendo", u"Video Subiendo"},
+    {u"version", u"Versión"},
+    {u"porcentaje", u"Porcentaje"},
+    {u"noencontrado", u"No se encontró ningun video en esta pagina"},
+    {u"errortitulo", u"Error"},
+    {u"encontrados", u"Se encontraron %1 videos"},
+    {u"servidorrespondio", u"El servidor respondió %1"},
+    {u"nocreatemp", u"No se pudo crear el archivo temporal"},
+    {u"noescribetemp", u"No se pudo escribir el archivo temporal"},
+    {u"incompleto", u"El video llegó incompleto: %1 de %2 bytes"},
+    {u"cerradaantes", u"La conexión se cerró antes del final de la respuesta"},
+    {u"servidorcerro", u"El servidor cerró la conexión"},
+    {u"tiempoagotado", u"Se agotó el tiempo de espera"},
+    {u"redirnovalida", u"Redirección a una dirección no válida (%1)"},
+    {u"redirinsegura", u"Redirección rechazada de una conexión segura a %1"},
+    {u"dirnovalida", u"La dirección no es válida"},
+    {u"cabecerasnovalidas", u"Las cabeceras de la petición no son válidas"},
+    {u"sinredirecciones",
+     u"El servidor respondió %1 %2, y esta petición no sigue redirecciones (%3)"},
+    {u"respnovalida", u"Respuesta no válida"},
+    {u"demasiadasredir", u"Demasiadas redirecciones"},
+    {u"peticioncancelada", u"Petición cancelada"},
+    {u"cabeceralarga", u"cabecera demasiado larga"},
+    {u"bloquenovalido", u"tamaño de bloque no válido"},
+    {u"bloquemal", u"bloque mal terminado"},
+    {u"longitudnovalida", u"longitud no válida"},
+    {u"conexioncerrada", u"La conexión se cerró antes del final"},
+    {u"esperarespuesta", u"Se agotó el tiempo de espera de la respuesta"},
+    {u"servidorcallado", u"Se agotó el tiempo de espera: el servidor dejó de enviar datos"},
+    {u"contenidocodificado", u"El servidor envió el contenido codificado (%1)"},
+    {u"comprimidonovalido", u"El contenido comprimido no es válido"},
+    {u"comprimidoincompleto", u"El contenido comprimido llegó incompleto"},
+    {u"noguardado", u"No se pudo guardar el video en \"%1\": %2"},
+    {u"mismonombre", u"Existe un video con el mismo nombre:"},
+    {u"escribenombre", u"Escribe un nombre para el video:"},
+    {u"fechas", u"Fechas"},
+    {u"noseleccion", u"No seleccionó ningun video"},
+    {u"listanodisponible", u"La lista de espera todavía no está disponible."},
+    {u"videosencontrados", u"Videos encontrados"},
+    {u"creditos", u"Créditos"},
+    {u"filtrovideos", u"Video´s ( Video )"},
+    {u"todoslosarchivos", u"Todos los archivos ( *.* )"},
+    {u"subir_vido", u"Subir Video"},
+    {u"seleccionavideo", u"Selecciona un video a subir"},
+    {u"faltatitulo", u"Falta Titulo"},
+    {u"faltadescripcion", u"Falta Descripción"},
+    {u"faltaetiquetas", u"Falta Etiquetas"},
+    {u"seleccionacategoria", u"Seleccione una categoria"},
+    {u"iniciasesion", u"Inicia sesión para subir el video a tu cuenta"},
+    {u"subidoexito", u"Video Subido con exito, direccion del video:"},
+    {u"codigoerror", u"Codigo de error %1"},
+    {u"errorsubir",
+     u"Error en subir verifica los datos introducidos, si el video no lo sube mandame un correo "
+     u"con los pasos que has seguido"},
+    {u"subiendo", u"Subiendo %1"},
+    {u"verificasubida", u"Verifica que el video se haya subido en tu cuenta."},
+    {u"verificausuario", u"Verifica tu nombre de usuario y contraseña"},
+    {u"fondo", u"Fondo"},
+    {u"video", u"Video"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kRespweb) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kVideonombre) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;
@@ -312,6 +397,23 @@ QString RuntimeText(RuntimeTextKey which) {
                  HostSetting(QStringLiteral("services"), QStringLiteral("SupportEmail")));
   }
   return text;
+}
+
+QString RuntimeText(RuntimeTextKey which, std::initializer_list<QString> values) {
+  const QString text = RuntimeText(which);
+  QString result;
+  result.reserve(text.size());
+  // One pass, so that a "%2" inside the first value is not replaced in turn.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+    if (text[i] == u'%' && n >= 1 && n <= static_cast<qsizetype>(values.size())) {
+      result += *(values.begin() + (n - 1));
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
 }
 
 QString LookupKeyText(const KeyText& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 
 #include <QString>
@@ -36,7 +37,8 @@ struct WindowTextTable {
 };
 
 // The load tables: "Form1" (main window, only applied for English or French), "Form2" (splash),
-// "Form8" (menus), "Form5", "Form6", "Form12", "Form13", "Form14", "Form4", "Form3".
+// "Form8" (menus), "Form5", "Form6", "Form12", "Form13", "Form14", "Form4", "Form3", "Form7",
+// "Form11".
 std::span<const WindowTextTable> WindowTextTables();
 
 // The load table of `window`; empty for a window that sets no texts.
@@ -57,19 +59,19 @@ enum class RuntimeTextKey {
   kFondoimagenes,
   kSelecfile,       // title of the options window's picture dialog
   kFiltroimagenes,  // the description in that dialog's filter
-  kAgregar,        // the queue window's "Agregar" button
-  kPausar,         // the queue window's pause button while the queue runs
-  kReiniciar,      // the same button while the queue is paused
-  kDescargado,     // the queue status of an entry whose file was saved
-  kErrorcola,      // the queue status of an entry whose download failed
-  kDirecciones,    // the queue's address list, for screen readers
-  kEstados,        // the queue's status list, for screen readers
-  kSubirnoabre,    // the chosen video cannot be opened (its path and the reason follow)
-  kSubirvacio,     // the chosen video is empty (its path follows)
-  kSubirnoleer,    // the video could not be read while sending (the reason follows)
-  kSubirsegura,    // the secure connection of an upload failed (the reasons may follow)
-  kSubirrechazo,   // the upload server refused the connection
-  kSubirnoserv,    // the upload server was not found
+  kAgregar,         // the queue window's "Agregar" button
+  kPausar,          // the queue window's pause button while the queue runs
+  kReiniciar,       // the same button while the queue is paused
+  kDescargado,      // the queue status of an entry whose file was saved
+  kErrorcola,       // the queue status of an entry whose download failed
+  kDirecciones,     // the queue's address list, for screen readers
+  kEstados,         // the queue's status list, for screen readers
+  kSubirnoabre,     // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,      // the chosen video is empty (its path follows)
+  kSubirnoleer,     // the video could not be read while sending (the reason follows)
+  kSubirsegura,     // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,    // the upload server refused the connection
+  kSubirnoserv,     // the upload server was not found
   // The converter's messages and names; "%1" stands for the value put in.
   kCarpeta,           // a dropped name without "." (a folder)
   kYaexiste,          // the output exists: "<path>" Ya existe.
@@ -89,8 +91,8 @@ enum class RuntimeTextKey {
   kListaconvertir,    // screen-reader name of the converter's batch list
   kFiltromedia,       // the open dialog's media filter
   kFiltrotodos,       // the open dialog's every-file filter
-  kGuardadoen,     // where a video that could not be saved was kept instead
-  kSincarpeta,     // at start, when no folder can take the program's files; %1: the folders
+  kGuardadoen,        // where a video that could not be saved was kept instead
+  kSincarpeta,        // at start, when no folder can take the program's files; %1: the folders
 
   // The feedback message reached the maker.
   kMensajeenviado,
@@ -117,17 +119,77 @@ enum class RuntimeTextKey {
   kDireccion,     // the address box, for screen readers
   kPaginaweb,     // the page, for screen readers
   // Why a file could not be written, after "No se pudo escribir el archivo ... (".
-  kDiscolleno,   // ENOSPC
-  kCuotadisco,   // EDQUOT
-  kSololectura,  // EROFS
-  kSinpermiso,   // EACCES, EPERM
-  kArchgrande,   // EFBIG
-  kErrordisco,   // EIO
+  kDiscolleno,       // ENOSPC
+  kCuotadisco,       // EDQUOT
+  kSololectura,      // EROFS
+  kSinpermiso,       // EACCES, EPERM
+  kArchgrande,       // EFBIG
+  kErrordisco,       // EIO
   kNoexistecarpeta,  // ENOENT, ENOTDIR
-  kNombrelargo,  // ENAMETOOLONG
+  kNombrelargo,      // ENAMETOOLONG
   // What the server sent in place of a video; %1 is the content type.
   kRespvacia,
   kRespweb,
+  // The texts of the pass, the transfer, the saving, the windows and the upload that came
+  // without a key; "%1", "%2" and "%3" stand for the values put in.
+  kNoconectado,
+  kVideocancelado,
+  kVideosubiendo,
+  kVersion,
+  kPorcentaje,
+  kNoencontrado,
+  kErrortitulo,
+  kEncontrados,
+  kServidorrespondio,
+  kNocreatemp,
+  kNoescribetemp,
+  kIncompleto,
+  kCerradaantes,
+  kServidorcerro,
+  kTiempoagotado,
+  kRedirnovalida,
+  kRedirinsegura,
+  kDirnovalida,
+  kCabecerasnovalidas,
+  kSinredirecciones,
+  kRespnovalida,
+  kDemasiadasredir,
+  kPeticioncancelada,
+  kCabeceralarga,
+  kBloquenovalido,
+  kBloquemal,
+  kLongitudnovalida,
+  kConexioncerrada,
+  kEsperarespuesta,
+  kServidorcallado,
+  kContenidocodificado,
+  kComprimidonovalido,
+  kComprimidoincompleto,
+  kNoguardado,
+  kMismonombre,
+  kEscribenombre,
+  kFechas,
+  kNoseleccion,
+  kListanodisponible,
+  kVideosencontrados,
+  kCreditos,
+  kFiltrovideos,
+  kTodoslosarchivos,
+  kSubirvideo,
+  kSeleccionavideo,
+  kFaltatitulo,
+  kFaltadescripcion,
+  kFaltaetiquetas,
+  kSeleccionacategoria,
+  kIniciasesion,
+  kSubidoexito,
+  kCodigoerror,
+  kErrorsubir,
+  kSubiendo,
+  kVerificasubida,
+  kVerificausuario,
+  kFondo,
+  kVideonombre,
 };
 
 // Indexed by RuntimeTextKey.
@@ -137,6 +199,10 @@ std::span<const KeyText> RuntimeTexts();
 // language file's text becomes the support e-mail address (host setting SupportEmail of
 // [services]); a file text without "%1" is shown as it stands.
 QString RuntimeText(RuntimeTextKey which);
+
+// The looked-up text of `which` with "%1", "%2", ... replaced by `values` in order; a value
+// that itself holds "%2" is left as it stands.
+QString RuntimeText(RuntimeTextKey which, std::initializer_list<QString> values);
 
 // LookupText of `text.key` with `text.spanish` as the default.
 QString LookupKeyText(const KeyText& text);

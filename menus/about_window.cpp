@@ -42,8 +42,9 @@ QPixmap Picture(QSize size) {
   subtitle.setBold(false);
   painter.setFont(subtitle);
   painter.setPen(QColor(0xA8, 0xB8, 0xD8));
-  painter.drawText(QRect(52, 176, 460, 32), Qt::AlignLeft | Qt::AlignVCenter,
-                   u"Versión "_s + QString::fromLatin1(DUNMORA_VERSION));
+  painter.drawText(
+      QRect(52, 176, 460, 32), Qt::AlignLeft | Qt::AlignVCenter,
+      RuntimeText(RuntimeTextKey::kVersion) + u' ' + QString::fromLatin1(DUNMORA_VERSION));
   return picture;
 }
 
@@ -76,7 +77,7 @@ AboutWindow::AboutWindow(QWidget* parent, const QString& credits)
   pic_scroll_->setGeometry(kScrollBox);
   pic_scroll_->setFont(ScrollFont());
   pic_scroll_->installEventFilter(this);
-  pic_scroll_->setAccessibleName(u"Créditos"_s);
+  pic_scroll_->setAccessibleName(RuntimeText(RuntimeTextKey::kCreditos));
   // Shown whole to screen readers, which cannot follow a moving text.
   pic_scroll_->setAccessibleDescription(text1_->toPlainText());
 

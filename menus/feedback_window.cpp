@@ -92,7 +92,8 @@ void FeedbackWindow::OnSent() {
 void FeedbackWindow::OnFailed(const QString& response_info) {
   // The window and its texts stay, so the user can send again.
   if (prompts_ != nullptr) {
-    prompts_->Message(response_info, u" Error "_s, UserPrompts::Icon::kCritical);
+    prompts_->Message(response_info, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                      UserPrompts::Icon::kCritical);
   }
 }
 

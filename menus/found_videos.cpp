@@ -1,6 +1,7 @@
 #include "menus/found_videos.h"
 
 #include "common/user_prompts.h"
+#include "i18n/text_keys.h"
 
 void AcceptFoundVideos(const QStringList& ticked, UserPrompts* prompts,
                        const std::function<void(const QString&)>& download,
@@ -12,10 +13,10 @@ void AcceptFoundVideos(const QStringList& ticked, UserPrompts* prompts,
   if (ticked.size() == 1) {
     if (download) download(ticked.front());
   } else if (ticked.isEmpty()) {
-    if (prompts != nullptr) prompts->Message(QStringLiteral("No seleccionó ningun video"));
+    if (prompts != nullptr) prompts->Message(RuntimeText(RuntimeTextKey::kNoseleccion));
   } else if (add_to_queue) {
     if (open_queue) open_queue();
   } else if (prompts != nullptr) {
-    prompts->Message(QStringLiteral("La lista de espera todavía no está disponible."));
+    prompts->Message(RuntimeText(RuntimeTextKey::kListanodisponible));
   }
 }

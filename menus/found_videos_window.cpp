@@ -8,6 +8,7 @@
 #include "appearance/appearance.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
+#include "i18n/text_keys.h"
 #include "menus/found_videos.h"
 #include "queue/queue_window.h"
 
@@ -33,6 +34,7 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
   titles_->setObjectName(QStringLiteral("List1"));
   places_->setObjectName(QStringLiteral("List2"));
   places_->hide();
+  titles_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideosencontrados));
   auto* accept = new QPushButton(QStringLiteral("Aceptar"), this);
   accept->setObjectName(QStringLiteral("Command1"));
   connect(accept, &QPushButton::clicked, this, &FoundVideosWindow::Accept);

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -199,7 +201,15 @@ void MainWindow::BuildControls() {
   ApplyDesignTexts(this, WindowTexts(u"Form1"));
   findChild<QPushButton*>(QStringLiteral("Command4"))
       ->setText(QStringLiteral("Galeria de Imagenes"));
-  findChild<QPushButton*>(QStringLiteral("Command4"))->setToolTip(QStringLiteral("Galeria"));
+
+  // Each box is announced by the label before it; the percentage has none.
+  const std::pair<const char*, const char*> buddies[] = {
+      {"Label1", "Text1"}, {"Label2", "Text6"}, {"Label3", "Text5"}};
+  for (const auto& [label, box] : buddies) {
+    findChild<QLabel*>(QString::fromLatin1(label))
+        ->setBuddy(findChild<QLineEdit*>(QString::fromLatin1(box)));
+  }
+  text4->setAccessibleName(RuntimeText(RuntimeTextKey::kPorcentaje));
 
   AddHiddenBox(this, "Text3", QStringLiteral("La dirreccion a descargar"));
   AddHiddenBox(this, "Text8");

@@ -3,6 +3,7 @@
 #include "common/user_prompts.h"
 #include "download/download_session.h"
 #include "download/temp_files.h"
+#include "i18n/text_keys.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -36,7 +37,7 @@ bool ShellSession::LeaveTray() {
 
 void ShellSession::CheckConnection() {
   if (context_.is_online && !context_.is_online() && context_.prompts != nullptr) {
-    context_.prompts->Message(QStringLiteral("No se encuentra conectado a internet"));
+    context_.prompts->Message(RuntimeText(RuntimeTextKey::kNoconectado));
   }
 }
 
@@ -45,13 +46,14 @@ ShellSession::CloseAnswer ShellSession::CloseRequested() {
     // The close box is how a running pass is cancelled; the window stays.
     downloads_.CancelPass();
     if (context_.prompts != nullptr) {
-      context_.prompts->Message(QStringLiteral("Video cancelado"), QString(),
+      context_.prompts->Message(RuntimeText(RuntimeTextKey::kVideocancelado), QString(),
                                 UserPrompts::Icon::kInformation);
     }
     return CloseAnswer::kStay;
   }
   if (!context_.values->UploadInProgress().isEmpty()) {
-    if (context_.prompts != nullptr) context_.prompts->Message(QStringLiteral("Video Subiendo"));
+    if (context_.prompts != nullptr)
+      context_.prompts->Message(RuntimeText(RuntimeTextKey::kVideosubiendo));
     return CloseAnswer::kShowUpload;
   }
   return CloseAnswer::kUnload;

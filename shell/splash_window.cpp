@@ -42,7 +42,8 @@ SplashWindow::SplashWindow(AppContext& context, std::function<void()> show_main_
   loading_label_->setGeometry(170, 110, 240, 40);
   loading_label_->setStyleSheet(QStringLiteral("color: #a0a0a0; font-size: 24px;"));
 
-  auto* version = new QLabel(QStringLiteral("Versión: 4.0.3"), this);
+  auto* version =
+      new QLabel(RuntimeText(RuntimeTextKey::kVersion) + QStringLiteral(": 4.0.3"), this);
   version->setObjectName(QStringLiteral("Label6"));
   version->setGeometry(170, 190, 240, 24);
   version->setStyleSheet(QStringLiteral("color: #d0d0d0;"));

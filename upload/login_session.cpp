@@ -1,6 +1,7 @@
 #include "upload/login_session.h"
 
 #include "common/user_prompts.h"
+#include "i18n/text_keys.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "upload/upload_request.h"
@@ -38,7 +39,9 @@ void LoginSession::OnState(int state) {
   reply_.clear();
   SetState(State::kFailed);
   if (context_.prompts != nullptr) {
-    context_.prompts->Message(control_.ResponseInfo(), u" Error "_s, UserPrompts::Icon::kCritical);
+    context_.prompts->Message(control_.ResponseInfo(),
+                              u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                              UserPrompts::Icon::kCritical);
   }
 }
 
@@ -58,7 +61,7 @@ void LoginSession::OnBodyEnded() {
   }
   SetState(State::kReady);
   if (context_.prompts != nullptr)
-    context_.prompts->Message(u"Verifica tu nombre de usuario y contraseña"_s);
+    context_.prompts->Message(RuntimeText(RuntimeTextKey::kVerificausuario));
 }
 
 void LoginSession::SetState(State state) {

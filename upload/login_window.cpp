@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/paths.h"
+#include "i18n/apply_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +52,7 @@ LoginWindow::LoginWindow(AppContext& context, QWidget* parent)
   layout->addWidget(text2_);
   layout->addWidget(command1_, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  ApplyWindowTexts(this);
   text1_->setMinimumWidth(260);
 
   connect(command1_, &QPushButton::clicked, this,

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "i18n/text_keys.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -131,12 +133,13 @@ QString CategoryTermFor(const QString& language_value, const QString& chosen_tex
 }
 
 QString FirstFailedCheck(const UploadForm& form) {
-  if (form.file_path.isEmpty() || form.file_path == u"?") return u"Selecciona un video a subir"_s;
-  if (form.title.size() < 3) return u"Falta Titulo"_s;
-  if (form.description.size() < 3) return u"Falta Descripción"_s;
-  if (form.keywords.size() < 3) return u"Falta Etiquetas"_s;
-  if (form.category.isEmpty()) return u"Seleccione una categoria"_s;
-  if (form.auth_token.isEmpty()) return u"Inicia sesión para subir el video a tu cuenta"_s;
+  if (form.file_path.isEmpty() || form.file_path == u"?")
+    return RuntimeText(RuntimeTextKey::kSeleccionavideo);
+  if (form.title.size() < 3) return RuntimeText(RuntimeTextKey::kFaltatitulo);
+  if (form.description.size() < 3) return RuntimeText(RuntimeTextKey::kFaltadescripcion);
+  if (form.keywords.size() < 3) return RuntimeText(RuntimeTextKey::kFaltaetiquetas);
+  if (form.category.isEmpty()) return RuntimeText(RuntimeTextKey::kSeleccionacategoria);
+  if (form.auth_token.isEmpty()) return RuntimeText(RuntimeTextKey::kIniciasesion);
   return {};
 }
 
@@ -305,12 +308,11 @@ ReplyVerdict EvaluateReply(const QString& reply) {
 }
 
 QString UploadSucceededText(const QString& address) {
-  return u"Video Subido con exito, direccion del video: \r\n"_s + address;
+  return RuntimeText(RuntimeTextKey::kSubidoexito) + u" \r\n"_s + address;
 }
 
-QString UploadErrorCodeText(const QString& code) { return u"Codigo de error "_s + code; }
-
-QString UploadFailedText() {
-  return u"Error en subir verifica los datos introducidos, si el video no lo sube mandame un "
-         u"correo con los pasos que has seguido"_s;
+QString UploadErrorCodeText(const QString& code) {
+  return RuntimeText(RuntimeTextKey::kCodigoerror, {code});
 }
+
+QString UploadFailedText() { return RuntimeText(RuntimeTextKey::kErrorsubir); }

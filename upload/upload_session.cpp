@@ -122,7 +122,7 @@ void UploadSession::OnConnected() {
   timer1_.start(timings_.speed_ms);
   timer2_.start(timings_.time_left_ms);
   silence_.start(timings_.reply_limit_ms);
-  progress_caption_ = u"Subiendo "_s + title_;
+  progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
   time_left_text_ = u"00:00"_s;
   SetState(State::kSending);
   context_.values->SetUploadInProgress(u"si"_s);
@@ -171,7 +171,7 @@ void UploadSession::OnFailed(const QString& description) {
   timer1_.stop();
   timer2_.stop();
   if (context_.prompts != nullptr) {
-    context_.prompts->Message(description, u"Verifica que el video se haya subido en tu cuenta."_s,
+    context_.prompts->Message(description, RuntimeText(RuntimeTextKey::kVerificasubida),
                               UserPrompts::Icon::kWarning);
   }
   FinishUpload();

@@ -17,6 +17,7 @@
 #include "common/file_dialog.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
+#include "i18n/text_keys.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "upload/login_window.h"
@@ -60,17 +61,21 @@ UploadWindow::UploadWindow(AppContext& context, UploadSession& session, QWidget*
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
   ApplyWindowTexts(this);
+  // The description box's name follows its label's looked-up text.
+  text4_->setAccessibleName(findChild<QLabel*>(u"SkinLabel2"_s)->text());
   open_login = [this] { OpenLogin(); };
   choose_file = [this] {
-    return ShowOpenFileDialog(this, OpenFilter(), u"Select File"_s, u"C:/"_s, false);
+    return ShowOpenFileDialog(this, OpenFilter(), RuntimeText(RuntimeTextKey::kSelecfile), u"C:/"_s,
+                              false);
   };
   connect(&session_, &UploadSession::Changed, this, &UploadWindow::Refresh);
   Refresh();
 }
 
 QString UploadWindow::OpenFilter() {
-  return u"Video´s ( Video )|*.avi;*.mpg;*.mpeg;*.mov;*.mp4;*.3gp;*.wmv;*.asf;*.swf;*.mkv;*.flv; "
-         u"|Todos los archivos ( *.* )|*.*"_s;
+  return RuntimeText(RuntimeTextKey::kFiltrovideos) +
+         u"|*.avi;*.mpg;*.mpeg;*.mov;*.mp4;*.3gp;*.wmv;*.asf;*.swf;*.mkv;*.flv; |"_s +
+         RuntimeText(RuntimeTextKey::kTodoslosarchivos) + u"|*.*"_s;
 }
 
 void UploadWindow::BuildControls() {
@@ -85,7 +90,7 @@ void UploadWindow::BuildControls() {
   text2_ = new QLineEdit(this);
   text2_->setObjectName(u"Text2"_s);
   text2_->setReadOnly(true);
-  text2_->setAccessibleName(u"Video"_s);
+  text2_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideonombre));
   command2_ = new QPushButton(u"Abrir Video..."_s, this);
   command2_->setObjectName(u"Command2"_s);
 
@@ -101,7 +106,6 @@ void UploadWindow::BuildControls() {
   text4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text4_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text4_->setTabChangesFocus(true);
-  text4_->setAccessibleName(label2->text());
   label2->setBuddy(text4_);
   auto* label3 = Label(u"SkinLabel3"_s, u"Etiquetas:"_s, this);
   text5_ = new QLineEdit(this);
@@ -162,8 +166,13 @@ void UploadWindow::BuildControls() {
 }
 
 void UploadWindow::Refresh() {
-  setWindowTitle(session_.Caption());
-  skin_label5_->setText(session_.AccountLabel());
+  // The session's design text, which the upload address also carries, is shown in the user's
+  // language.
+  const auto shown = [](const QString& text) {
+    return text == u"Subir Video" ? RuntimeText(RuntimeTextKey::kSubirvideo) : text;
+  };
+  setWindowTitle(shown(session_.Caption()));
+  skin_label5_->setText(shown(session_.AccountLabel()));
   command3_->setVisible(session_.LoginButtonVisible());
   text2_->setText(session_.FilePath());
   ShowFiltered(text3_, session_.Title());

@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "download/save_folders.h"
 #include "download/saved_files.h"
+#include "i18n/lookup_text.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_home.h"
@@ -388,6 +389,60 @@ class SavedFilesTest : public QObject {
     QCOMPARE(ReadFile(folder.filePath(u"Brisol Clip.flv"_s)), "old");
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"Brisol Clip.flv"_s});
+  }
+
+  // A copy that the disk refuses says why in the user's words, whether it ran at once or on
+  // the copy's own thread: the system's reason, not Qt's English text.
+  void FailedCopySaysWhy_data() {
+    QTest::addColumn<bool>("on_thread");
+    QTest::addColumn<QByteArray>("language_file");  // empty: Spanish
+    QTest::addColumn<QString>("reason");
+    const QByteArray english =
+        "[Kelvaro Youtube Lenguajes]\r\narchgrande=the file is too large\r\n"
+        "noguardado=The video could not be saved in \"%1\": %2\r\n";
+    QTest::newRow("spanish, at once")
+        << false << QByteArray() << u"el archivo es demasiado grande"_s;
+    QTest::newRow("spanish, copy thread")
+        << true << QByteArray() << u"el archivo es demasiado grande"_s;
+    QTest::newRow("english, copy thread") << true << english << u"the file is too large"_s;
+  }
+  void FailedCopySaysWhy() {
+    QFETCH(bool, on_thread);
+    QFETCH(QByteArray, language_file);
+    QFETCH(QString, reason);
+    UseDownloadFolderOnAnotherFileSystem();
+    if (!language_file.isEmpty()) {
+      const QString path = root_->filePath(u"Ing.lng"_s);
+      QVERIFY(WriteFile(path, language_file));
+      SetLanguageFile(path);
+    }
+    ScriptedPrompts prompts;
+    SaveOutcome outcome;
+    {
+      const FileSizeLimit limit(64 * 1024);
+      QVERIFY(limit.Active());
+      const SaveRequest request{temp_file_,   folder_, u"Clip"_s,
+                                u"youtube"_s, u"0"_s,  Channel::kMain};
+      if (on_thread) {
+        DownloadSaver saver;
+        QSignalSpy finished(&saver, &DownloadSaver::Finished);
+        saver.Save(request, prompts);
+        QVERIFY(finished.wait(20000));
+        outcome = finished.front().front().value<SaveOutcome>();
+      } else {
+        outcome =
+            SaveDownloadedFile(request.temp_file, request.download_folder, request.video_title,
+                               request.site_key, request.youtube_quality, request.channel, prompts);
+      }
+    }
+    SetLanguageFile(QString());
+    QVERIFY(!outcome.saved);
+    const QString target = QDir(folder_).filePath(u"Brisol Clip.flv"_s);
+    const QString expected =
+        language_file.isEmpty()
+            ? u"No se pudo guardar el video en \"%1\": %2"_s.arg(target, reason)
+            : u"The video could not be saved in \"%1\": %2"_s.arg(target, reason);
+    QVERIFY2(outcome.error.startsWith(expected), qPrintable(outcome.error));
   }
 
   void LongTitlesAreShortened_data() {
