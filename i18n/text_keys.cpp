@@ -111,8 +111,8 @@ constexpr TextPlace kMenus[] = {
     {kPagWeb, u"webs", kSubMenu},
     {kRestaurarpagina, u"restaurarpagina", kMenuItem},
     {kErasefolder, u"borrarlista", kMenuItem},
-    {kHistorial, u"historia", kMenuItem},
-    {{u"borrahisto", u"Borrar Historial"}, u"borrahisto", kMenuItem},
+    // "historia" and "borrahisto", like the separators and the site names, keep their built-in
+    // texts in every language.
 };
 
 constexpr TextPlace kFeedback[] = {

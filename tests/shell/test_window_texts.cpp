@@ -156,6 +156,8 @@ QList<Shown> VisibleTexts(QWidget* window) {
   }
   for (QMenu* menu : window->findChildren<QMenu*>()) {
     for (QAction* item : menu->actions()) {
+      // These menu captions keep their built-in texts in every language.
+      if (item->objectName() == u"historia" || item->objectName() == u"borrahisto") continue;
       texts.append({item->objectName() + u" menu item"_s, item->text()});
       if (item->toolTip() != item->text().remove(u'&')) {
         texts.append({item->objectName() + u" menu tip"_s, item->toolTip()});

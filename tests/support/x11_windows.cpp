@@ -14,6 +14,10 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
+// Windows of other programs on the display come and go between two requests; a request about
+// one that has just gone fails, which Xlib's default handler answers by ending the process.
+int IgnoreGoneWindows(Display*, XErrorEvent*) { return 0; }
+
 QByteArray Property(Display* display, Window window, const char* name, Atom type) {
   Atom actual = 0;
   int format = 0;
@@ -34,7 +38,7 @@ QByteArray Property(Display* display, Window window, const char* name, Atom type
 
 }  // namespace
 
-X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreGoneWindows); }
 
 X11Windows::~X11Windows() {
   if (display_ != nullptr) XCloseDisplay(Dpy(display_));
