@@ -76,6 +76,8 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
     AnswerExtractor(std::nullopt);
   });
   main_transfer_.SetSpeedTimes(timings.speed_sample_ms, timings.speed_display_ms);
+  main_transfer_.SetRetryDelays(timings.resume_delays_ms);
+  second_transfer_.SetRetryDelays(timings.resume_delays_ms);
 
   const auto sink = [this](DownloadDisplay display, const QString& text) {
     SetDisplay(display, text);

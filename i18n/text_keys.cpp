@@ -284,8 +284,9 @@ constexpr KeyText kRuntime[] = {
     {u"nombrelargo", u"el nombre es demasiado largo"},
     {u"respvacia", u"El servidor envió una respuesta vacía en lugar del video"},
     {u"respweb", u"El servidor envió una página web (%1) en lugar del video"},
+    {u"reanudando", u"Reanudando la descarga (intento %1 de %2)..."},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kRespweb) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kReanudando) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

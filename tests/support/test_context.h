@@ -67,5 +67,6 @@ inline PassTimings ShortPassTimings() {
   timings.play_while_loading_ms = 20;
   timings.speed_sample_ms = 100;
   timings.speed_display_ms = 10;
+  timings.resume_delays_ms = {10, 20, 40};
   return timings;
 }
