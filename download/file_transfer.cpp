@@ -40,6 +40,8 @@ bool IsWebPage(const QString& content_type) {
 
 }  // namespace
 
+QString MegabytesText(qint64 bytes) { return MegabyteText(HundredthsOfMb(bytes)); }
+
 QString SystemReasonText(int error_number) {
   switch (error_number) {
     case ENOSPC:

@@ -19,6 +19,9 @@
 // after a sample of 0, when Label4 keeps its text.
 std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, double remaining_kb);
 
+// `bytes` as megabytes with two decimals in the user's separator, "2,86  Mb".
+QString MegabytesText(qint64 bytes);
+
 // The time limits of a video transfer, in ms (0: none). It has no overall limit, since a slow
 // large file is fine: only the wait for the answer's head and a silence in its body are bounded.
 struct TransferLimits {

@@ -11,4 +11,6 @@ struct PassTimings {
   int speed_sample_ms = 10'000;           // Timer3: one speed sample
   int speed_display_ms = 1000;            // Timer4: the speed shown
   QList<int> resume_delays_ms{1000, 2000, 4000};  // before each retry of a cut transfer
+  int ytdlp_info_limit_ms = 60'000;               // yt-dlp's search for a page's media
+  int ytdlp_silence_limit_ms = 120'000;           // yt-dlp's own download falls silent
 };

@@ -168,10 +168,11 @@ QString SavedFileSuffix(const QString& site_key, const QString& youtube_quality,
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
-                               UserPrompts& prompts) {
+                               UserPrompts& prompts, const QString& given_suffix) {
   // Names never hold "/", so every file lands directly in this folder.
   const QString folder = QDir(download_folder).canonicalPath();
-  const QString suffix = SavedFileSuffix(site_key, youtube_quality, channel);
+  const QString suffix =
+      given_suffix.isEmpty() ? SavedFileSuffix(site_key, youtube_quality, channel) : given_suffix;
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     return NotSavedButKept(temp_file,
                            CopyError(download_folder, QStringLiteral("la carpeta no existe")),

@@ -29,10 +29,11 @@ struct SaveOutcome {
 // asking through `prompts` when the name is taken (main channel) or the copy fails (second
 // channel). The saved name always stays inside `download_folder`. A video that cannot be
 // saved there is moved under its name into WritableFolder() (see KeepInWritableFolder).
+// `suffix`, when not empty, replaces SavedFileSuffix().
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
-                               UserPrompts& prompts);
+                               UserPrompts& prompts, const QString& suffix = {});
 
 // historial.dat in WritableFolder().
 struct HistoryEntry {

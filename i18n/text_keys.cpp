@@ -285,8 +285,10 @@ constexpr KeyText kRuntime[] = {
     {u"respvacia", u"El servidor envió una respuesta vacía en lugar del video"},
     {u"respweb", u"El servidor envió una página web (%1) en lugar del video"},
     {u"reanudando", u"Reanudando la descarga (intento %1 de %2)..."},
+    {u"ytdlpparado", u"yt-dlp dejó de responder"},
+    {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kReanudando) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kYtdlpsinarchivo) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

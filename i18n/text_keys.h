@@ -130,6 +130,9 @@ enum class RuntimeTextKey {
   kRespweb,
   // A cut transfer waits to go on from where it stopped: %1 of %2 attempts.
   kReanudando,
+  // yt-dlp, downloading a video itself, stopped answering; or left no video file.
+  kYtdlpparado,
+  kYtdlpsinarchivo,
 };
 
 // Indexed by RuntimeTextKey.
