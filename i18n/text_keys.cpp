@@ -284,7 +284,7 @@ constexpr KeyText kRuntime[] = {
     {u"nombrelargo", u"el nombre es demasiado largo"},
     {u"respvacia", u"El servidor envió una respuesta vacía en lugar del video"},
     {u"respweb", u"El servidor envió una página web (%1) en lugar del video"},
-    {u"reanudando", u"Reanudando la descarga (intento %1 de %2)..."},
+    {u"reanudando", u"Reanudando (%1 de %2)..."},
     {u"ytdlpparado", u"yt-dlp dejó de responder"},
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
 };

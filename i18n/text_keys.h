@@ -128,7 +128,8 @@ enum class RuntimeTextKey {
   // What the server sent in place of a video; %1 is the content type.
   kRespvacia,
   kRespweb,
-  // A cut transfer waits to go on from where it stopped: %1 of %2 attempts.
+  // A cut transfer waits to go on from where it stopped: %1 of %2 attempts. Short: it shares
+  // Label4 with the speed.
   kReanudando,
   // yt-dlp, downloading a video itself, stopped answering; or left no video file.
   kYtdlpparado,

@@ -158,8 +158,7 @@ class ResumeTest : public QObject {
       QCOMPARE(request.Header("If-Range"), if_range);
     }
     // The display said so while it waited, and ends as always.
-    QCOMPARE(label4.contains(QStringLiteral("Reanudando la descarga (intento 1 de 3)...")),
-             !ranges.isEmpty());
+    QCOMPARE(label4.contains(QStringLiteral("Reanudando (1 de 3)...")), !ranges.isEmpty());
     QCOMPARE(label4.last(), QStringLiteral("0 kb/s "));
   }
 
