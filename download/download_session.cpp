@@ -52,7 +52,7 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
   for (QObject* child : std::initializer_list<QObject*>{
            &main_channel_, &page_fetch_, &second_channel_, &video_info_fetch_, &extractor_fetch_,
            &main_transfer_, &second_transfer_, &saver_, &play_while_loading_timer_,
-           &deferred_start_timer_, &extractor_fetch_limit_}) {
+           &deferred_start_timer_, &extractor_fetch_limit_, &ytdlp_}) {
     child->setParent(this);
   }
 
@@ -73,12 +73,22 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
     AnswerExtractor(std::nullopt);
   });
   main_transfer_.SetSpeedTimes(timings.speed_sample_ms, timings.speed_display_ms);
+  main_transfer_.SetRetryDelays(timings.resume_delays_ms);
+  second_transfer_.SetRetryDelays(timings.resume_delays_ms);
 
   const auto sink = [this](DownloadDisplay display, const QString& text) {
     SetDisplay(display, text);
   };
   main_transfer_.SetDisplaySink(sink);
   second_transfer_.SetDisplaySink(sink);
+  ytdlp_.SetDisplaySink(sink);
+  ytdlp_.SetLimits({timings.ytdlp_info_limit_ms, timings.ytdlp_silence_limit_ms});
+  connect(&ytdlp_, &YtDlpResolver::Resolved, this, &DownloadSession::OnYtDlpResolved);
+  connect(&ytdlp_, &YtDlpResolver::NotResolved, this, [this](const QString& reason) {
+    qCInfo(lcDownload) << "yt-dlp found nothing:" << reason;
+    if (pass_running_) ShowNothingFound();
+  });
+  connect(&ytdlp_, &YtDlpResolver::Downloaded, this, &DownloadSession::OnYtDlpDownloaded);
   connect(&main_transfer_, &FileTransfer::Finished, this,
           [this](FileTransfer::Outcome outcome, const QString& error) {
             OnTransferFinished(Channel::kMain, outcome, error);
@@ -158,6 +168,9 @@ void DownloadSession::BeginPass() {
   if (pass_running_) return;
   ++pass_id_;
   pass_running_ = true;
+  ytdlp_tried_ = false;
+  transfer_headers_.clear();
+  saved_suffix_.clear();
   Q_EMIT PassRunningChanged(true);
   Q_EMIT CaptionChanged(RuntimeText(RuntimeTextKey::kEsper));
 }
@@ -334,6 +347,54 @@ void DownloadSession::AnswerExtractor(std::optional<QString> body) {
 }
 
 void DownloadSession::NothingFound() {
+  if (!ytdlp_tried_ && pass_running_ && context_.host_setting) {
+    ytdlp_program_ = YtDlpProgram(
+        context_.host_setting(QStringLiteral("resolver"), QStringLiteral("YtDlpProgram")),
+        context_.host_setting(QStringLiteral("resolver"), QStringLiteral("YtDlpFallback")));
+    if (!ytdlp_program_.isEmpty()) {
+      ytdlp_tried_ = true;
+      ytdlp_.Resolve(ytdlp_program_, page_address_, youtube_quality_);
+      return;
+    }
+  }
+  ShowNothingFound();
+}
+
+QString DownloadSession::SuffixFor(const QString& extension) const {
+  const QString by_site = SavedFileSuffix(site_key_, youtube_quality_, Channel::kMain);
+  return by_site.endsWith(u".flv") ? by_site.chopped(4) + extension : extension;
+}
+
+void DownloadSession::OnYtDlpResolved(const YtDlpMedia& media) {
+  if (!pass_running_) return;
+  SetVideoTitle(media.title);
+  saved_suffix_ = SuffixFor(media.extension);
+  Q_EMIT CaptionChanged(RuntimeText(RuntimeTextKey::kDescar));
+  if (media.fetch == YtDlpMedia::Fetch::kProgram) {
+    SetVideoAddress(media.address);
+    transfer_headers_ = media.headers;
+    StartTransfer();
+    return;
+  }
+  SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
+  if (!AppendHistory(page_address_, QDateTime::currentDateTime())) {
+    qCWarning(lcDownload) << "could not add the page to the history";
+  }
+  ytdlp_.Download(ytdlp_program_, page_address_, media.format, TempFile());
+}
+
+void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const QString& error) {
+  if (ok) {
+    saved_suffix_ = SuffixFor(extension);
+    SetDisplay(DownloadDisplay::kText4, QStringLiteral("100 %"));
+  }
+  SetDisplay(DownloadDisplay::kLabel4, QStringLiteral("0 kb/s "));
+  OnTransferFinished(Channel::kMain,
+                     ok ? FileTransfer::Outcome::kCompleted : FileTransfer::Outcome::kFailed,
+                     error);
+}
+
+void DownloadSession::ShowNothingFound() {
   if (context_.prompts != nullptr) {
     context_.prompts->Message(RuntimeText(RuntimeTextKey::kNoencontrado));
   }
@@ -406,7 +467,7 @@ void DownloadSession::StartTransfer() {
   saved_file_.clear();
   play_when_saved_ = false;
   SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
-  main_transfer_.Start(video_address_, QString(), TempFile());
+  main_transfer_.Start(video_address_, transfer_headers_, TempFile());
   play_while_loading_timer_.start();
   if (!AppendHistory(page_address_, QDateTime::currentDateTime())) {
     qCWarning(lcDownload) << "could not add the page to the history";
@@ -451,7 +512,8 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     return;
   }
   save_reports_ = was_running;
-  saver_.Save({TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_, channel},
+  saver_.Save({TempFile(), DownloadFolder(), video_title_, site_key_, youtube_quality_, channel,
+               saved_suffix_},
               *context_.prompts);
 }
 
@@ -500,6 +562,7 @@ void DownloadSession::CancelPass() {
   // An extractor waiting for its second answer stops waiting; nothing resumes it.
   extractor_fetch_.Cancel();
   site_run_.reset();
+  ytdlp_.Cancel();
   if (main_transfer_.Running()) main_transfer_.Cancel();
   // The second channel carries a transfer too; leaving it running would save a file after
   // "Video cancelado".

@@ -16,6 +16,7 @@
 #include "download/pass_timings.h"
 #include "download/saved_files.h"
 #include "download/transfer_control.h"
+#include "download/ytdlp_resolver.h"
 
 struct AppContext;
 
@@ -131,7 +132,13 @@ class DownloadSession : public QObject {
   void OnSaveFinished(const SaveOutcome& saved);
   // Timer1: the player opens the file being fetched, or the saved file once there is one.
   void PlayWhileLoading();
+  // Nothing found by the extractors: yt-dlp may still read the page; else the message.
   void NothingFound();
+  void ShowNothingFound();
+  void OnYtDlpResolved(const YtDlpMedia& media);
+  void OnYtDlpDownloaded(bool ok, const QString& extension, const QString& error);
+  // The saved name's suffix for a container: the quality's mark, then the container.
+  QString SuffixFor(const QString& extension) const;
   void ShowError(const QString& text);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
@@ -150,6 +157,7 @@ class DownloadSession : public QObject {
   QTimer play_while_loading_timer_;  // Timer1
   QTimer deferred_start_timer_;      // Timer2
   QTimer extractor_fetch_limit_;
+  YtDlpResolver ytdlp_;
 
   QString page_address_;
   QByteArray page_bytes_;
@@ -165,6 +173,11 @@ class DownloadSession : public QObject {
   std::optional<SiteExtractorRun> site_run_;
   QByteArray extractor_bytes_;
   QString displays_[5];
+  // The yt-dlp fallback of this pass: asked at most once, and what it found.
+  bool ytdlp_tried_ = false;
+  QString ytdlp_program_;
+  QString transfer_headers_;  // sent with the main channel's request
+  QString saved_suffix_;      // empty: by site and quality
   bool pass_running_ = false;
   bool transfer_cancelled_ = false;
   bool save_pending_ = false;      // from the transfer's end to the save's

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "common/format_time_left.h"
+#include "download/download_log.h"
 #include "i18n/text_keys.h"
 
 namespace {
@@ -38,6 +39,8 @@ bool IsWebPage(const QString& content_type) {
 }
 
 }  // namespace
+
+QString MegabytesText(qint64 bytes) { return MegabyteText(HundredthsOfMb(bytes)); }
 
 QString SystemReasonText(int error_number) {
   switch (error_number) {
@@ -83,6 +86,10 @@ FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* p
     speed_display_timer_->setInterval(kSpeedDisplayMs);
     connect(speed_display_timer_, &QTimer::timeout, this, &FileTransfer::ShowSpeed);
   }
+  retry_timer_.setSingleShot(true);
+  connect(&retry_timer_, &QTimer::timeout, this, [this] {
+    if (running_) SendAttempt();
+  });
   connect(&control_, &TransferControl::StateChanged, this, &FileTransfer::OnStateChanged);
   connect(&control_, &TransferControl::BodyBytesAvailable, this, [this] {
     if (running_) DrainBody();
@@ -99,6 +106,8 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   ++transfer_id_;
   running_ = true;
   file_path_ = file_path;
+  address_ = address.trimmed();
+  headers_ = headers;
   size_ = 0;
   declared_length_.reset();
   received_ = 0;
@@ -106,12 +115,29 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   shown_percent_ = -1;
   shown_.fill(QString());
   transfer_chunks_ = 0;
+  resumable_ = false;
+  if_range_.clear();
+  etag_.clear();
+  cut_error_.clear();
+  failed_attempts_ = 0;
+  SendAttempt();
+}
+
+void FileTransfer::SendAttempt() {
+  attempt_start_bytes_ = received_;
+  range_attempt_ = received_ > 0;
+  QString headers = headers_;
+  if (range_attempt_) {
+    headers += QStringLiteral("\r\nRange: bytes=%1-").arg(received_);
+    headers += QStringLiteral("\r\nIf-Range: ") + if_range_;
+  }
   control_.SetResponseTimeouts(limits_.head_ms, limits_.silence_ms);
-  control_.Execute(address.trimmed(), QStringLiteral("GET"), QString(), headers);
+  control_.Execute(address_, QStringLiteral("GET"), QString(), headers);
 }
 
 void FileTransfer::Cancel() {
   if (!running_) return;
+  retry_timer_.stop();
   control_.Cancel();
   Finish(Outcome::kCancelled, QString());
 }
@@ -123,12 +149,27 @@ void FileTransfer::OnStateChanged(int state) {
   if (state == TransferControl::kResponseCompleted) {
     OnHeaders();
   } else if (state == TransferControl::kError) {
-    Finish(Outcome::kFailed, control_.ResponseInfo());
+    OnCut(control_.ResponseInfo());
   }
 }
 
 void FileTransfer::OnHeaders() {
   const int status = control_.StatusCode();
+  if (range_attempt_ && status == 206) {
+    if (ContinuesFile()) return;
+    // Some other part, or another file: the next attempt fetches it from byte 0.
+    qCInfo(lcDownload) << "a resumed answer does not continue the file:"
+                       << control_.GetHeader(QStringLiteral("Content-Range"));
+    control_.Cancel();
+    if (RestartFile()) OnCut(cut_error_);
+    return;
+  }
+  if (range_attempt_ && status != 200) {
+    // A range the server refuses (416) ends the transfer as the cut would have.
+    qCInfo(lcDownload) << "a resumed request was answered" << control_.ResponseInfo();
+    Finish(Outcome::kFailed, cut_error_);
+    return;
+  }
   if (status < 200 || status > 299) {
     // An error page is no video: nothing of it reaches the file. The page is left unread
     // rather than aborted from inside Qt's header signal of an error reply, which Qt warns of;
@@ -144,12 +185,35 @@ void FileTransfer::OnHeaders() {
     Finish(Outcome::kFailed, RuntimeText(RuntimeTextKey::kRespweb).arg(content_type));
     return;
   }
+  // A whole answer, also the 200 of a server that ignores the range: from byte 0.
+  TakeWholeAnswer();
+}
+
+bool FileTransfer::TakeWholeAnswer() {
   bool is_number = false;
   const qint64 length = control_.GetHeader(QStringLiteral("Content-length")).toLongLong(&is_number);
+  declared_length_.reset();
+  size_ = 0;
   if (is_number && length >= 0) {
     declared_length_ = length;
     size_ = length;
   }
+  // A weak ETag may not be sent as If-Range; Last-Modified may.
+  etag_ = control_.GetHeader(QStringLiteral("ETag")).trimmed();
+  const QString last_modified = control_.GetHeader(QStringLiteral("Last-Modified")).trimmed();
+  if_range_ = !etag_.isEmpty() && !etag_.startsWith(u"W/") ? etag_ : last_modified;
+  const bool byte_ranges = control_.GetHeader(QStringLiteral("Accept-Ranges"))
+                               .split(u',')
+                               .contains(QStringLiteral("bytes"), Qt::CaseInsensitive);
+  bool caller_asks_range = false;
+  for (const auto& [name, value] : transfer_rules::ParseHeaderBlock(headers_)) {
+    caller_asks_range = caller_asks_range || name.compare("Range", Qt::CaseInsensitive) == 0 ||
+                        name.compare("If-Range", Qt::CaseInsensitive) == 0;
+  }
+  // Without a validator a changed file would be joined to the old one's first bytes unseen.
+  resumable_ = byte_ranges && size_ > 0 && !if_range_.isEmpty() && !caller_asks_range;
+
+  if (file_.isOpen()) return RestartFile();
   // Opened here, so the reason of a failure is the call's own errno.
   const int fd = ::open(QFile::encodeName(file_path_).constData(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -159,7 +223,65 @@ void FileTransfer::OnHeaders() {
     if (fd >= 0) ::close(fd);
     control_.Cancel();
     FailFile(RuntimeText(RuntimeTextKey::kNocreatemp) + u' ', error_number);
+    return false;
   }
+  return true;
+}
+
+bool FileTransfer::ContinuesFile() const {
+  // "bytes first-last/total"
+  const QString range = control_.GetHeader(QStringLiteral("Content-Range")).trimmed();
+  if (!range.startsWith(u"bytes ")) return false;
+  const QStringList span = range.sliced(6).split(u'/');
+  const QStringList ends = span.value(0).split(u'-');
+  bool ok_first = false, ok_last = false, ok_total = false;
+  const qint64 first = ends.value(0).toLongLong(&ok_first);
+  const qint64 last = ends.value(1).toLongLong(&ok_last);
+  const qint64 total = span.value(1).toLongLong(&ok_total);
+  if (span.size() != 2 || ends.size() != 2 || !ok_first || !ok_last || !ok_total) return false;
+  if (first != received_ || total != size_ || last != total - 1) return false;
+  bool is_number = false;
+  const qint64 length = control_.GetHeader(QStringLiteral("Content-length")).toLongLong(&is_number);
+  if (is_number && length != total - first) return false;
+  // A server that ignores If-Range but names another version.
+  const QString etag = control_.GetHeader(QStringLiteral("ETag")).trimmed();
+  return etag.isEmpty() || etag_.isEmpty() || etag == etag_;
+}
+
+bool FileTransfer::RestartFile() {
+  const int fd = file_.handle();
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    const int error_number = errno;
+    control_.Cancel();
+    FailFile(RuntimeText(RuntimeTextKey::kNoescribetemp) + u' ', error_number);
+    return false;
+  }
+  received_ = 0;
+  shown_hundredths_mb_ = -1;
+  shown_percent_ = -1;
+  return true;
+}
+
+void FileTransfer::OnCut(const QString& error_text) {
+  cut_error_ = error_text;
+  // Only an answer already taken in may be resumed; a first request that fails just fails.
+  if (!resumable_ || !file_.isOpen()) {
+    Finish(Outcome::kFailed, error_text);
+    return;
+  }
+  if (received_ > attempt_start_bytes_) failed_attempts_ = 0;
+  if (failed_attempts_ >= retry_delays_ms_.size()) {
+    Finish(Outcome::kFailed, error_text);
+    return;
+  }
+  qCInfo(lcDownload) << "transfer cut at" << received_ << "of" << size_ << "bytes:" << error_text;
+  control_.Cancel();
+  const int wait_ms = retry_delays_ms_[failed_attempts_];
+  ++failed_attempts_;
+  SetDisplay(
+      DownloadDisplay::kLabel4,
+      RuntimeText(RuntimeTextKey::kReanudando).arg(failed_attempts_).arg(retry_delays_ms_.size()));
+  retry_timer_.start(wait_ms);
 }
 
 void FileTransfer::FailFile(const QString& what, int error_number) {
@@ -199,6 +321,12 @@ int FileTransfer::WriteAll(const QByteArray& piece) {
 
 void FileTransfer::OnBodyEnded() {
   if (!running_ || !DrainBody()) return;
+  if (declared_length_ && received_ < *declared_length_ && (received_ > 0 || resumable_)) {
+    OnCut(QStringLiteral("El video llegó incompleto: %1 de %2 bytes")
+              .arg(received_)
+              .arg(*declared_length_));
+    return;
+  }
   // A 200 with nothing in it is no video.
   if (received_ == 0) {
     Finish(Outcome::kFailed, RuntimeText(RuntimeTextKey::kRespvacia));
@@ -263,6 +391,8 @@ void FileTransfer::SampleSpeed() {
 }
 
 void FileTransfer::ShowSpeed() {
+  // While a retry waits, Label4 says so.
+  if (retry_timer_.isActive()) return;
   if (const auto text = SpeedAndTimeLeftText(transfer_speed_kbps_, transfer_remaining_kb_)) {
     SetDisplay(DownloadDisplay::kLabel4, *text);
   }
@@ -270,6 +400,7 @@ void FileTransfer::ShowSpeed() {
 
 void FileTransfer::Finish(Outcome outcome, const QString& error_text) {
   running_ = false;
+  retry_timer_.stop();
   file_.close();
   if (channel_ == Channel::kMain) {
     speed_sample_timer_->stop();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,9 @@
 // at least two digits, " kb/s     ", then the time left. None before the first speed sample or
 // after a sample of 0, when Label4 keeps its text.
 std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, double remaining_kb);
+
+// `bytes` as megabytes with two decimals in the user's separator, "2,86  Mb".
+QString MegabytesText(qint64 bytes);
 
 // The time limits of a video transfer, in ms (0: none). It has no overall limit, since a slow
 // large file is fine: only the wait for the answer's head and a silence in its body are bounded.
@@ -50,6 +54,12 @@ class FileTransfer : public QObject {
 
   // Taken by the next Start().
   void SetLimits(TransferLimits limits) { limits_ = limits; }
+
+  // The waits, in ms, before the first, second, ... retry of a transfer cut short; as many
+  // retries as waits. A transfer is resumed with a Range request only when its answer had a
+  // length, "Accept-Ranges: bytes" and an ETag or Last-Modified, sent back as If-Range so a
+  // changed file comes whole again. A retry that brings new bytes starts the count anew.
+  void SetRetryDelays(QList<int> delays_ms) { retry_delays_ms_ = std::move(delays_ms); }
   TransferLimits Limits() const { return limits_; }
 
   // The main channel's speed sample and display intervals, in ms (10000 and 1000 unless set).
@@ -78,6 +88,16 @@ class FileTransfer : public QObject {
  private:
   void OnStateChanged(int state);
   void OnHeaders();
+  // Sends the request of the current attempt: from byte 0, or from received_ with a Range.
+  void SendAttempt();
+  // The first answer, or a 200 to a range: the file starts from byte 0 with what it says.
+  bool TakeWholeAnswer();
+  // A 206: true when it goes on exactly where the file ends, for the same file.
+  bool ContinuesFile() const;
+  // The body stopped short, for `error_text`: retries, or fails when it may not.
+  void OnCut(const QString& error_text);
+  // Empties the temporary file for a transfer from byte 0; false when that failed (reported).
+  bool RestartFile();
   // Moves every body byte that has arrived to the file; false when the transfer ended.
   bool DrainBody();
   // 0, or the errno of the failed write.
@@ -109,6 +129,20 @@ class FileTransfer : public QObject {
   qint64 size_ = 0;
   std::optional<qint64> declared_length_;
   qint64 received_ = 0;
+
+  // Resuming.
+  QList<int> retry_delays_ms_{1000, 2000, 4000};
+  QTimer retry_timer_;  // not a child: the second channel has no timers of its own to find
+  QString address_;
+  QString headers_;
+  bool resumable_ = false;  // the last whole answer allows a Range request
+  QString if_range_;        // its strong ETag, else its Last-Modified
+  QString etag_;
+  QString cut_error_;               // why the last attempt stopped short
+  int failed_attempts_ = 0;         // in a row, none of them bringing a new byte
+  qint64 attempt_start_bytes_ = 0;  // received_ when the current attempt was sent
+  bool range_attempt_ = false;      // the current attempt asked for a range
+  bool headers_in_ = false;         // the current attempt's answer head arrived
   qint64 shown_hundredths_mb_ = -1;
   int shown_percent_ = -1;
   // Texts last sent to the sink in this transfer, by DownloadDisplay.

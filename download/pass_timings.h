@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 // The fixed waits of a download pass, in ms. The program runs with these; tests build their
 // sessions with short ones.
 struct PassTimings {
@@ -8,4 +10,7 @@ struct PassTimings {
   int extractor_fetch_limit_ms = 30'000;  // an extractor's second request gives up
   int speed_sample_ms = 10'000;           // Timer3: one speed sample
   int speed_display_ms = 1000;            // Timer4: the speed shown
+  QList<int> resume_delays_ms{1000, 2000, 4000};  // before each retry of a cut transfer
+  int ytdlp_info_limit_ms = 60'000;               // yt-dlp's search for a page's media
+  int ytdlp_silence_limit_ms = 120'000;           // yt-dlp's own download falls silent
 };

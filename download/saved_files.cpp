@@ -83,7 +83,9 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
   void Start() {
     // Names never hold "/", so every file lands directly in this folder.
     folder_ = QDir(request_.download_folder).canonicalPath();
-    suffix_ = SavedFileSuffix(request_.site_key, request_.youtube_quality, request_.channel);
+    suffix_ = request_.suffix.isEmpty()
+                  ? SavedFileSuffix(request_.site_key, request_.youtube_quality, request_.channel)
+                  : request_.suffix;
     name_ = BlankTitle(request_.video_title, request_.channel);
     if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
       Finish(NotSavedButKept(
@@ -236,10 +238,10 @@ QString SavedFileSuffix(const QString& site_key, const QString& youtube_quality,
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
-                               UserPrompts& prompts) {
+                               UserPrompts& prompts, const QString& suffix) {
   SaveOutcome outcome;
-  StartSave({temp_file, download_folder, video_title, site_key, youtube_quality, channel}, prompts,
-            CopyHere, [&outcome](const SaveOutcome& done) { outcome = done; });
+  StartSave({temp_file, download_folder, video_title, site_key, youtube_quality, channel, suffix},
+            prompts, CopyHere, [&outcome](const SaveOutcome& done) { outcome = done; });
   return outcome;
 }
 

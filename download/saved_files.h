@@ -37,6 +37,8 @@ struct SaveRequest {
   QString site_key;
   QString youtube_quality;
   Channel channel = Channel::kMain;
+  // When not empty, replaces SavedFileSuffix() (a container the resolver named).
+  QString suffix;
 };
 
 // Copies the opened `source` into the part file of `folder` (CopyToPartFile) and then calls
@@ -58,7 +60,7 @@ void StartSave(SaveRequest request, UserPrompts& prompts, SaveCopier copier,
 SaveOutcome SaveDownloadedFile(const QString& temp_file, const QString& download_folder,
                                const QString& video_title, const QString& site_key,
                                const QString& youtube_quality, Channel channel,
-                               UserPrompts& prompts);
+                               UserPrompts& prompts, const QString& suffix = {});
 
 // StartSave with the copy across file systems on a thread of its own, so the window's thread
 // never waits on the disk. One save at a time.

@@ -369,8 +369,11 @@ constexpr KeyText kRuntime[] = {
     {u"verificausuario", u"Verifica tu nombre de usuario y contraseña"},
     {u"fondo", u"Fondo"},
     {u"video", u"Video"},
+    {u"reanudando", u"Reanudando (%1 de %2)..."},
+    {u"ytdlpparado", u"yt-dlp dejó de responder"},
+    {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kVideonombre) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kYtdlpsinarchivo) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -190,6 +190,12 @@ enum class RuntimeTextKey {
   kVerificausuario,
   kFondo,
   kVideonombre,
+  // A cut transfer waits to go on from where it stopped: %1 of %2 attempts. Short: it shares
+  // Label4 with the speed.
+  kReanudando,
+  // yt-dlp, downloading a video itself, stopped answering; or left no video file.
+  kYtdlpparado,
+  kYtdlpsinarchivo,
 };
 
 // Indexed by RuntimeTextKey.

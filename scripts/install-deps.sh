@@ -11,6 +11,8 @@ run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plug
 gstreamer1.0-libav xdg-utils qt6-translations-l10n"
 # dbus: dbus-run-session gives the player's tests a private session bus.
 test="xvfb xauth dbus openssl desktop-file-utils appstream playerctl"
+# yt-dlp: the fallback for pages the program cannot read is tested with the real one.
+test="$test yt-dlp"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
 bench="nginx-light curl time python3 mpv"
 # What scripts/build-deb.sh needs beside the build packages.

@@ -29,7 +29,11 @@ struct TestContext {
     context.settings = &settings;
     context.values = &values;
     context.network = &network;
-    context.host_setting = HostSetting;
+    // yt-dlp may or may not be installed where tests run: only a test that asks for it gets it.
+    context.host_setting = [this](const QString& section, const QString& key) {
+      if (!ytdlp && section == u"resolver" && key == u"YtDlpFallback") return QStringLiteral("0");
+      return HostSetting(section, key);
+    };
     context.end_program = [this] { ++ended; };
   }
   TestContext(const TestContext&) = delete;
@@ -54,6 +58,7 @@ struct TestContext {
   bool online = true;
   bool tray = true;
   int ended = 0;
+  bool ytdlp = false;  // the yt-dlp fallback as sites.ini sets it
   SettingsStore settings;
   ProgramValues values;
   QNetworkAccessManager network;
@@ -67,5 +72,6 @@ inline PassTimings ShortPassTimings() {
   timings.play_while_loading_ms = 20;
   timings.speed_sample_ms = 100;
   timings.speed_display_ms = 10;
+  timings.resume_delays_ms = {10, 20, 40};
   return timings;
 }

@@ -41,6 +41,8 @@ QByteArray ReasonPhrase(int status) {
       return "Forbidden";
     case 404:
       return "Not Found";
+    case 416:
+      return "Range Not Satisfiable";
     case 500:
       return "Internal Server Error";
     case 503:
@@ -146,6 +148,19 @@ TestHttpResponse& TestHttpResponse::PieceSize(qint64 bytes) {
   return *this;
 }
 
+TestHttpResponse& TestHttpResponse::Ranges(const QByteArray& etag_value,
+                                           const QByteArray& last_modified_value) {
+  ranges = true;
+  etag = etag_value;
+  last_modified = last_modified_value;
+  return *this;
+}
+
+TestHttpResponse& TestHttpResponse::CutAt(const QList<qint64>& offsets) {
+  cuts = std::make_shared<QList<qint64>>(offsets);
+  return *this;
+}
+
 QByteArray TestHttpRequest::Header(QByteArrayView name) const {
   for (const auto& [header_name, value] : headers) {
     if (header_name.compare(name, Qt::CaseInsensitive) == 0) return value;
@@ -161,6 +176,9 @@ struct TestHttpServer::Connection : QObject {
   TestHttpResponse response;
   qint64 body_size = 0;
   qint64 sent = 0;
+  qint64 offset = 0;  // of the first body byte sent, in the whole body
+  QByteArray range;   // the request's Range and If-Range
+  QByteArray if_range;
   bool waiting = false;  // a delay is running
   QTimer timer;
   std::function<void()> after_delay;
@@ -292,6 +310,8 @@ void TestHttpServer::OnReadable(Connection* connection) {
     requests_.append(request);
     connection->answering = true;
     connection->response = Find(request.target);
+    connection->range = request.Header("Range");
+    connection->if_range = request.Header("If-Range");
     Q_EMIT RequestReceived(requests_.size() - 1);
     if (connection->response.delay_ms > 0) {
       connection->waiting = true;
@@ -310,10 +330,43 @@ void TestHttpServer::StartAnswer(Connection* connection) {
     connection->socket->disconnectFromHost();
     return;
   }
-  connection->body_size = response.pattern_size >= 0 ? response.pattern_size : response.body.size();
+  const qint64 whole = response.pattern_size >= 0 ? response.pattern_size : response.body.size();
+  connection->body_size = whole;
   connection->sent = 0;
-  QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                    ReasonPhrase(response.status) + "\r\n";
+  connection->offset = 0;
+  int status = response.status;
+  QByteArray range_headers;
+  if (response.ranges) {
+    range_headers = "Accept-Ranges: bytes\r\n";
+    if (!response.etag.isEmpty()) range_headers += "ETag: " + response.etag + "\r\n";
+    if (!response.last_modified.isEmpty())
+      range_headers += "Last-Modified: " + response.last_modified + "\r\n";
+    const bool same = connection->if_range.isEmpty() || connection->if_range == response.etag ||
+                      connection->if_range == response.last_modified;
+    if (connection->range.startsWith("bytes=") && connection->range.endsWith('-') && same) {
+      const qint64 from = connection->range.mid(6).chopped(1).toLongLong();
+      if (from >= whole) {
+        status = 416;
+        connection->body_size = 0;
+        range_headers += "Content-Range: bytes */" + QByteArray::number(whole) + "\r\n";
+      } else {
+        status = 206;
+        connection->offset = from;
+        connection->body_size = whole - from;
+        range_headers += "Content-Range: bytes " + QByteArray::number(from) + '-' +
+                         QByteArray::number(whole - 1) + '/' + QByteArray::number(whole) + "\r\n";
+      }
+    }
+  }
+  if (response.cuts) {
+    // Offsets behind this answer's start are spent; the next one ahead cuts it.
+    while (!response.cuts->isEmpty() && response.cuts->front() < connection->offset)
+      response.cuts->removeFirst();
+    if (!response.cuts->isEmpty()) {
+      connection->response.close_after = response.cuts->takeFirst() - connection->offset;
+    }
+  }
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonPhrase(status) + "\r\n";
   switch (response.framing) {
     case TestHttpResponse::Framing::kContentLength:
       head += "Content-Length: " + QByteArray::number(connection->body_size) + "\r\n";
@@ -325,6 +378,7 @@ void TestHttpServer::StartAnswer(Connection* connection) {
       head += "Connection: close\r\n";
       break;
   }
+  head += range_headers;
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   connection->socket->write(head + "\r\n");
   SendMore(connection);
@@ -336,8 +390,9 @@ void TestHttpServer::SendMore(Connection* connection) {
                                                : connection->body_size;
   while (connection->sent < end && connection->socket->bytesToWrite() < kHighWater) {
     const qint64 size = qMin(response.piece_size, end - connection->sent);
-    QByteArray piece = response.pattern_size >= 0 ? PatternBytes(connection->sent, size)
-                                                  : response.body.mid(connection->sent, size);
+    const qint64 at = connection->offset + connection->sent;
+    QByteArray piece =
+        response.pattern_size >= 0 ? PatternBytes(at, size) : response.body.mid(at, size);
     if (response.framing == TestHttpResponse::Framing::kChunked) {
       piece = QByteArray::number(size, 16) + "\r\n" + piece + "\r\n";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include <QByteArray>
@@ -43,6 +44,13 @@ struct TestHttpResponse {
   // Waits between two pieces of the body.
   TestHttpResponse& PieceDelay(int milliseconds);
   TestHttpResponse& PieceSize(qint64 bytes);
+  // Serves byte ranges: Accept-Ranges: bytes, the validators given (when not empty), and a 206
+  // with the rest of the body to "Range: bytes=N-", unless If-Range names another validator
+  // (then the whole body, 200). A range at or past the end gets 416.
+  TestHttpResponse& Ranges(const QByteArray& etag, const QByteArray& last_modified = {});
+  // Closes the connection at these offsets of the whole body, each used once, in order: an
+  // answer whose bytes reach the next offset stops there. Shared by the copies of the answer.
+  TestHttpResponse& CutAt(const QList<qint64>& offsets);
 
   int status = 200;
   QList<std::pair<QByteArray, QByteArray>> headers;
@@ -55,6 +63,10 @@ struct TestHttpResponse {
   int piece_delay_ms = 0;
   qint64 piece_size = 64 * 1024;
   QByteArray raw;
+  bool ranges = false;
+  QByteArray etag;
+  QByteArray last_modified;
+  std::shared_ptr<QList<qint64>> cuts;
 };
 
 // One request as the server received it.
