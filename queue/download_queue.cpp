@@ -21,6 +21,13 @@ void DownloadQueue::Load() {
   for (const QueueFileEntry& read : ReadQueueFile(file_path_)) {
     entries_.append({read.address, read.status});
   }
+  ResetRun();
+  written_.reset();
+  loaded_ = true;
+  Q_EMIT Changed();
+}
+
+void DownloadQueue::ResetRun() {
   next_index_ = 0;
   selected_ = -1;
   started_ = false;
@@ -28,9 +35,6 @@ void DownloadQueue::Load() {
   paused_ = false;
   pause_visible_ = false;
   step_enabled_ = true;
-  written_.reset();
-  loaded_ = true;
-  Q_EMIT Changed();
 }
 
 void DownloadQueue::Unload() {
@@ -41,13 +45,7 @@ void DownloadQueue::Unload() {
   timer_.stop();
   loaded_ = false;
   entries_.clear();
-  next_index_ = 0;
-  selected_ = -1;
-  started_ = false;
-  outcome_.reset();
-  paused_ = false;
-  pause_visible_ = false;
-  step_enabled_ = true;
+  ResetRun();
   Q_EMIT Changed();
 }
 

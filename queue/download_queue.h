@@ -92,6 +92,8 @@ class DownloadQueue : public QObject {
   void Changed();
 
  private:
+  // No run, nothing chosen, nothing paused: the state of a freshly loaded queue.
+  void ResetRun();
   void OnPassEnded(PassOutcome outcome);
   void Append(const QString& address);
   void MarkStartedEntry();

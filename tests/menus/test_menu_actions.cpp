@@ -12,6 +12,7 @@
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
@@ -19,17 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Program {
+struct Program : TableContext {
   Program() {
-    context.prompts = &prompts;
-    context.settings = &settings;
-    context.open_with_desktop = [this](const QString& address) {
-      opened << address;
-      return true;
-    };
-    context.host_setting = [this](const QString& section, const QString& key) {
-      return hosts.value(section + u'/' + key);
-    };
     hosts = {
         {u"hosts/PaypalHost"_s, u"https://paypal.test"_s},
         {u"services/DonationAccount"_s, u"dona+1@kelvaro.test"_s},
@@ -41,11 +33,6 @@ struct Program {
         {u"services/GalleryPageFr"_s, u"http://maker.test/fr"_s},
     };
   }
-  ScriptedPrompts prompts;
-  SettingsStore settings;
-  QHash<QString, QString> hosts;
-  QStringList opened;
-  AppContext context;
 };
 
 QString DonationQueryTail(const QString& currency, const QString& country) {

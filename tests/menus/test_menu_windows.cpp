@@ -28,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 #include "upload/upload_flow.h"
@@ -36,31 +37,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Program {
+struct Program : TableContext {
   Program() {
-    context.prompts = &prompts;
-    context.is_online = [] { return true; };
-    context.tray_available = [] { return true; };
-    context.settings = &settings;
-    context.values = &values;
-    context.network = &network;
-    context.open_with_desktop = [this](const QString& address) {
-      opened << address;
-      return true;
-    };
-    context.host_setting = [this](const QString& section, const QString& key) {
-      return hosts.value(section + u'/' + key);
-    };
     settings.SetSkinName(u"Normal"_s);
     settings.SetBackgroundChoice(u"clasico"_s);
   }
-  ScriptedPrompts prompts;
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  QHash<QString, QString> hosts;
-  QStringList opened;
-  AppContext context;
 };
 
 // One line per entry: "-" for a separator, ">name title" then the entries of a sub-menu

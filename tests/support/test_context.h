@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QStringList>
@@ -63,6 +64,17 @@ struct TestContext {
   ProgramValues values;
   QNetworkAccessManager network;
   AppContext context;
+};
+
+// A program context whose host settings come from a table the test fills ("section/key" to
+// value), not from any sites.ini.
+struct TableContext : TestContext {
+  TableContext() {
+    context.host_setting = [this](const QString& section, const QString& key) {
+      return hosts.value(section + u'/' + key);
+    };
+  }
+  QHash<QString, QString> hosts;
 };
 
 // A download pass's waits made short; the order of events stays the program's.

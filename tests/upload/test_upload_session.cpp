@@ -19,6 +19,7 @@
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 #include "upload/login_session.h"
@@ -36,25 +37,8 @@ const QString kFailed =
 const QString kConnectionTitle = u"Verifica que el video se haya subido en tu cuenta."_s;
 const QByteArray kVideo("VIDEO\x00\x01\xFF", 8);
 
-// What a program run gives the upload: scripted prompts, a settings store and the host settings
-// from a table.
-struct Program {
-  Program() {
-    context.prompts = &prompts;
-    context.settings = &settings;
-    context.values = &values;
-    context.network = &network;
-    context.host_setting = [this](const QString& section, const QString& key) {
-      return hosts.value(section + u'/' + key);
-    };
-  }
-  ScriptedPrompts prompts;
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  QHash<QString, QString> hosts;
-  AppContext context;
-};
+// What a program run gives the upload, its host settings from a table.
+using Program = TableContext;
 
 // Answers nothing, and closes once the whole request is in.
 class ClosingServer : public QTcpServer {

@@ -16,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_http_server.h"
 #include "upload/login_window.h"
 #include "upload/upload_flow.h"
@@ -25,23 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Program {
-  Program() {
-    context.prompts = &prompts;
-    context.settings = &settings;
-    context.values = &values;
-    context.network = &network;
-    context.host_setting = [this](const QString& section, const QString& key) {
-      return hosts.value(section + u'/' + key);
-    };
-  }
-  ScriptedPrompts prompts;
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  QHash<QString, QString> hosts;
-  AppContext context;
-};
+using Program = TableContext;
 
 template <typename T>
 T* Find(QWidget* window, const char* name) {
