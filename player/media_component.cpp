@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -46,28 +48,32 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
-  player_.setAudioOutput(&audio_);
   picture_timer_.setSingleShot(true);
   connect(&picture_timer_, &QTimer::timeout, this, &MediaComponent::Next);
   BuildControls();
-  player_.setVideoOutput(video_);
-  connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &MediaComponent::OnMediaStatus);
-  connect(&player_, &QMediaPlayer::playbackStateChanged, this,
-          [this](QMediaPlayer::PlaybackState state) {
-            if (ShowsPicture() && player_.source().isEmpty()) return;
-            SetStatus(state == QMediaPlayer::PlayingState  ? Status::kPlaying
-                      : state == QMediaPlayer::PausedState ? Status::kPaused
-                                                           : Status::kStopped);
-          });
+  // Reports of a medium already replaced are dropped.
+  connect(&engine_, &MediaEngine::MediaStatusChanged, this, &MediaComponent::OnMediaStatus);
+  connect(&engine_, &MediaEngine::PlaybackStateChanged, this, &MediaComponent::OnPlaybackState);
+  connect(&engine_, &MediaEngine::FrameReady, this, [this](int serial, const QVideoFrame& frame) {
+    if (serial == serial_) video_->videoSink()->setVideoFrame(frame);
+  });
   // Signals of a playing medium only: a paused player has no timer running.
-  connect(&player_, &QMediaPlayer::positionChanged, this, &MediaComponent::ShowTime);
-  connect(&player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-    seek_->setRange(0, static_cast<int>(duration));
+  connect(&engine_, &MediaEngine::PositionChanged, this, [this](int serial, qint64 ms) {
+    if (serial != serial_) return;
+    position_ = ms;
     ShowTime();
+  });
+  connect(&engine_, &MediaEngine::DurationChanged, this, [this](int serial, qint64 ms) {
+    if (serial != serial_) return;
+    seek_->setRange(0, static_cast<int>(ms));
+    ShowTime();
+  });
+  connect(&engine_, &MediaEngine::ErrorOccurred, this, [this](int serial) {
+    if (serial == serial_) OnMediaStatus(serial, QMediaPlayer::InvalidMedia);
   });
 }
 
-MediaComponent::~MediaComponent() { player_.stop(); }
+MediaComponent::~MediaComponent() = default;
 
 void MediaComponent::BuildControls() {
   view_ = new QStackedWidget(this);
@@ -100,7 +106,7 @@ void MediaComponent::BuildControls() {
   seek_ = new QSlider(Qt::Horizontal, bar_);
   seek_->setObjectName(QStringLiteral("seek"));
   seek_->setAccessibleName(QStringLiteral("Posición"));
-  connect(seek_, &QSlider::sliderMoved, &player_, &QMediaPlayer::setPosition);
+  connect(seek_, &QSlider::sliderMoved, this, [this](int ms) { engine_.SetPosition(ms); });
   time_ = new QLabel(QStringLiteral("00:00"), bar_);
   time_->setObjectName(QStringLiteral("time"));
   volume_ = new QSlider(Qt::Horizontal, bar_);
@@ -109,9 +115,8 @@ void MediaComponent::BuildControls() {
   volume_->setRange(0, 100);
   volume_->setValue(80);
   volume_->setFixedWidth(50);
-  audio_.setVolume(0.8f);
   connect(volume_, &QSlider::valueChanged, this,
-          [this](int value) { audio_.setVolume(static_cast<float>(value) / 100.0f); });
+          [this](int value) { engine_.SetVolume(static_cast<float>(value) / 100.0f); });
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(3);
@@ -132,8 +137,7 @@ void MediaComponent::BuildControls() {
 void MediaComponent::LoadMovie(int layer, const QString& address) {
   Q_UNUSED(layer);
   picture_timer_.stop();
-  player_.stop();
-  player_.setSource(QUrl());
+  SetMedium(QUrl(), MediaEngine::Action::kStop);
   items_.clear();
   index_ = -1;
   picture_pixmap_ = QPixmap();
@@ -179,8 +183,7 @@ void MediaComponent::PlayItem(int index) {
   Q_EMIT CurrentIndexChanged(index);
   const PlaylistItem& item = items_[index];
   if (item.duration_s > 0 || IsPictureFile(item.url)) {
-    player_.stop();
-    player_.setSource(QUrl());
+    SetMedium(QUrl(), MediaEngine::Action::kStop);
     ShowPicture(item.url);
     seek_->setRange(0, 0);
     time_->setText(Clock(0));
@@ -195,15 +198,31 @@ void MediaComponent::PlayItem(int index) {
     ShowPicture(item.thumbnail);
   }
   if (!IsLocalFile(item.url)) {
-    player_.setSource(QUrl());
+    SetMedium(QUrl(), MediaEngine::Action::kStop);
     SetStatus(Status::kStopped);
     return;
   }
-  player_.setSource(QUrl::fromLocalFile(item.url));
-  player_.play();
+  SetMedium(QUrl::fromLocalFile(item.url), MediaEngine::Action::kPlay);
 }
 
-void MediaComponent::OnMediaStatus(QMediaPlayer::MediaStatus status) {
+void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
+  // Nothing to take down: the engine is told only when something changes.
+  if (url.isEmpty() && medium_.isEmpty()) return;
+  medium_ = url;
+  serial_ = engine_.Load(url, action);
+  position_ = 0;
+  video_->videoSink()->setVideoFrame(QVideoFrame());
+}
+
+void MediaComponent::OnPlaybackState(int serial, QMediaPlayer::PlaybackState state) {
+  if (serial != serial_ || medium_.isEmpty()) return;
+  SetStatus(state == QMediaPlayer::PlayingState  ? Status::kPlaying
+            : state == QMediaPlayer::PausedState ? Status::kPaused
+                                                 : Status::kStopped);
+}
+
+void MediaComponent::OnMediaStatus(int serial, QMediaPlayer::MediaStatus status) {
+  if (serial != serial_ || medium_.isEmpty()) return;
   if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
     if (items_.size() > 1 || variables_.repeat_list) Next();
   }
@@ -233,8 +252,8 @@ void MediaComponent::Play() {
   if (items_.isEmpty()) return;
   if (status_ == Status::kStopped) {
     PlayItem(index_ < 0 ? 0 : index_);
-  } else if (!player_.source().isEmpty()) {
-    player_.play();
+  } else if (!medium_.isEmpty()) {
+    engine_.Apply(MediaEngine::Action::kPlay);
   } else {
     // A picture: its time starts again.
     const int duration = items_[index_].duration_s;
@@ -245,8 +264,8 @@ void MediaComponent::Play() {
 
 void MediaComponent::Pause() {
   if (status_ != Status::kPlaying) return;
-  if (!player_.source().isEmpty()) {
-    player_.pause();
+  if (!medium_.isEmpty()) {
+    engine_.Apply(MediaEngine::Action::kPause);
   } else {
     picture_timer_.stop();
     SetStatus(Status::kPaused);
@@ -263,7 +282,7 @@ void MediaComponent::PlayPause() {
 
 void MediaComponent::Stop() {
   picture_timer_.stop();
-  player_.stop();
+  if (!medium_.isEmpty()) engine_.Apply(MediaEngine::Action::kStop);
   SetStatus(Status::kStopped);
 }
 
@@ -276,7 +295,7 @@ void MediaComponent::SetStatus(Status status) {
 }
 
 void MediaComponent::ShowTime() {
-  const qint64 position = player_.position();
+  const qint64 position = position_;
   if (!seek_->isSliderDown()) seek_->setValue(static_cast<int>(position));
   time_->setText(Clock(position));
 }

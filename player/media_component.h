@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAudioOutput>
 #include <QList>
 #include <QMediaPlayer>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
+#include "player/media_engine.h"
 #include "player/movie_address.h"
 #include "player/playlist.h"
 
@@ -38,7 +39,8 @@ class MediaComponent : public QWidget {
   const QList<PlaylistItem>& Items() const { return items_; }
   int CurrentIndex() const { return index_; }
   Status PlaybackStatus() const { return status_; }
-  QMediaPlayer& Player() { return player_; }
+  // The position of the playing medium, in ms, as last reported.
+  qint64 Position() const { return position_; }
   // The picture view shows a picture entry or an MP3 entry's thumbnail.
   bool ShowsPicture() const;
 
@@ -63,7 +65,10 @@ class MediaComponent : public QWidget {
   void PlayItem(int index);
   void ShowPicture(const QString& file);
   void SetStatus(Status status);
-  void OnMediaStatus(QMediaPlayer::MediaStatus status);
+  // `url` (empty: none) is what the player holds from now on.
+  void SetMedium(const QUrl& url, MediaEngine::Action action);
+  void OnMediaStatus(int serial, QMediaPlayer::MediaStatus status);
+  void OnPlaybackState(int serial, QMediaPlayer::PlaybackState state);
   void ShowTime();
 
   QString flash_vars_;
@@ -71,8 +76,11 @@ class MediaComponent : public QWidget {
   QList<PlaylistItem> items_;
   int index_ = -1;
   Status status_ = Status::kStopped;
-  QMediaPlayer player_;
-  QAudioOutput audio_;
+  MediaEngine engine_;
+  // What the engine holds, as far as this side knows; `serial_` is its last Load.
+  QUrl medium_;
+  int serial_ = 0;
+  qint64 position_ = 0;
   QTimer picture_timer_;
   QStackedWidget* view_ = nullptr;
   QVideoWidget* video_ = nullptr;

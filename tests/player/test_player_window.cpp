@@ -91,7 +91,7 @@ class PlayerWindowTest : public QObject {
     player_->show();
     QVERIFY(!player_->Playlist3()->isVisible());
     QCOMPARE(player_->windowTitle(), QStringLiteral("largo"));
-    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Player().position() > 500, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Position() > 500, 20000);
     QCOMPARE(player_->Movie()->PlaybackStatus(), MediaComponent::Status::kPlaying);
     // Paused, the position stays.
     player_->Movie()->Pause();
@@ -190,7 +190,7 @@ class PlayerWindowTest : public QObject {
       QSKIP("needs a session bus (the test runs under dbus-run-session)");
     QVERIFY(player_->Mpris()->Registered());
     player_->Load(Media(QStringLiteral("largo.flv")));
-    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Player().position() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Position() > 0, 20000);
     QCOMPARE(Playerctl({"metadata", "title"}), QStringLiteral("largo"));
     QCOMPARE(Playerctl({"metadata", "artist"}), QStringLiteral("Kelvaro"));
     QCOMPARE(Playerctl({"metadata", "album"}), QStringLiteral("Kelvaro"));
