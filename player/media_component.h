@@ -39,6 +39,7 @@ class MediaComponent : public QWidget {
   const QList<PlaylistItem>& Items() const { return items_; }
   int CurrentIndex() const { return index_; }
   Status PlaybackStatus() const { return status_; }
+  const MediaEngine& Engine() const { return engine_; }
   // The position of the playing medium, in ms, as last reported.
   qint64 Position() const { return position_; }
   // The picture view shows a picture entry or an MP3 entry's thumbnail.

@@ -30,6 +30,9 @@ class MediaEngine : public QObject {
   MediaEngine();
   ~MediaEngine() override;
 
+  // The thread the player and its pipeline belong to.
+  const QThread* PlaybackThread() const { return &thread_; }
+
   // Window side. Each Load takes a new serial, returned.
   int Load(const QUrl& url, Action action);
   void Apply(Action action);

@@ -98,6 +98,27 @@ class PlayerWindowTest : public QObject {
     QTRY_COMPARE(player_->Movie()->PlaybackStatus(), MediaComponent::Status::kPaused);
   }
 
+  // Second starts back to back, each landing while the last one's file still loads: the
+  // window hands each over at once, and the last file handed over is the one that plays.
+  void BackToBackSecondStartsPlayTheLastFile() {
+    player_->Load(Media(QStringLiteral("uno.flv")));
+    MediaComponent* movie = player_->Movie();
+    // The pipeline waits for the thread it belongs to: never the window's.
+    QVERIFY(movie->Engine().PlaybackThread() != QThread::currentThread());
+    for (int i = 0; i < 8; ++i) {
+      player_->ReceiveSecondStart(
+          Media(i % 2 == 0 ? QStringLiteral("largo.flv") : QStringLiteral("uno.flv")) + u' ');
+      if (i % 3 == 0) QCoreApplication::processEvents();
+    }
+    player_->ReceiveSecondStart(Media(QStringLiteral("largo.flv")) + u' ');
+    QCOMPARE(player_->windowTitle(), QStringLiteral("largo"));
+    QCOMPARE(movie->Items().size(), 1);
+    QCOMPARE(movie->Items().first().url, Media(QStringLiteral("largo.flv")));
+    // Past the end of the one-second clip: the long one plays.
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 1500, 20000);
+    QCOMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+  }
+
   void MissingOrForeignFileShowsAnEmptyPlayer_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("missing") << home_.filePath(QStringLiteral("no hay.flv"));
