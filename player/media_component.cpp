@@ -12,10 +12,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
+
+#include "player/video_surface.h"
 
 namespace {
 
@@ -40,6 +39,9 @@ QString Clock(qint64 ms) {
   return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 
+// How long the bar over the picture stays after the mouse last moved, in ms.
+constexpr int kBarShowsMs = 3000;
+
 }  // namespace
 
 MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
@@ -55,7 +57,7 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   connect(&engine_, &MediaEngine::MediaStatusChanged, this, &MediaComponent::OnMediaStatus);
   connect(&engine_, &MediaEngine::PlaybackStateChanged, this, &MediaComponent::OnPlaybackState);
   connect(&engine_, &MediaEngine::FrameReady, this, [this](int serial, const QVideoFrame& frame) {
-    if (serial == serial_) video_->videoSink()->setVideoFrame(frame);
+    if (serial == serial_) video_->SetFrame(frame);
   });
   // Signals of a playing medium only: a paused player has no timer running.
   connect(&engine_, &MediaEngine::PositionChanged, this, [this](int serial, qint64 ms) {
@@ -77,7 +79,8 @@ MediaComponent::~MediaComponent() = default;
 
 void MediaComponent::BuildControls() {
   view_ = new QStackedWidget(this);
-  video_ = new QVideoWidget(view_);
+  video_ = new VideoSurface(view_);
+  video_->setObjectName(QStringLiteral("Video"));
   video_->setAccessibleName(QStringLiteral("Video"));
   picture_ = new QLabel(view_);
   picture_->setObjectName(QStringLiteral("Picture"));
@@ -85,15 +88,19 @@ void MediaComponent::BuildControls() {
   picture_->setAccessibleName(QStringLiteral("Imagen"));
   view_->addWidget(video_);
   view_->addWidget(picture_);
-  for (QWidget* w : {static_cast<QWidget*>(video_), static_cast<QWidget*>(picture_)})
+  // Mouse moves without a button reach a widget only when it tracks them.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(view_),
+                     static_cast<QWidget*>(video_), static_cast<QWidget*>(picture_)}) {
     w->installEventFilter(this);
-  installEventFilter(this);
+    w->setMouseTracking(true);
+  }
 
   bar_ = new QWidget(this);
   bar_->setObjectName(QStringLiteral("controlbar"));
   bar_->setAutoFillBackground(true);
   QPalette bar_colours = bar_->palette();
-  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  // See-through, so the picture shows under it.
+  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30, 0xc0));
   bar_colours.setColor(QPalette::WindowText, Qt::white);
   bar_colours.setColor(QPalette::ButtonText, Qt::white);
   bar_->setPalette(bar_colours);
@@ -125,13 +132,44 @@ void MediaComponent::BuildControls() {
   row->addWidget(time_);
   row->addWidget(volume_);
 
-  // The video is a native window on X11 that no widget can lie over: the bar takes the
-  // bottom strip of the component instead.
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(view_, 1);
-  column->addWidget(bar_);
+  bar_->setMouseTracking(true);
+  bar_->installEventFilter(this);
+  bar_timer_.setSingleShot(true);
+  bar_timer_.setInterval(kBarShowsMs);
+  connect(&bar_timer_, &QTimer::timeout, this, &MediaComponent::HideBarWhenIdle);
+  LayOut();
+}
+
+void MediaComponent::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+// `controlbar=over`: the bar lies over the foot of the picture; otherwise it takes a strip
+// under it.
+void MediaComponent::LayOut() {
+  const int bar_height = bar_->sizeHint().height();
+  const bool over = variables_.controlbar_over;
+  view_->setGeometry(0, 0, width(), over ? height() : qMax(0, height() - bar_height));
+  bar_->setGeometry(0, height() - bar_height, width(), bar_height);
+  bar_->raise();
+}
+
+void MediaComponent::ShowBar() {
+  if (!variables_.controlbar_over && variables_.file.isEmpty()) return;
+  bar_->show();
+  bar_timer_.start();
+}
+
+void MediaComponent::HideBarWhenIdle() {
+  if (!variables_.controlbar_over) return;
+  // Kept while it is in use.
+  if (bar_->underMouse() || seek_->isSliderDown()) {
+    bar_timer_.start();
+    return;
+  }
+  // Kept while nothing plays, with no timer running; the next play starts it again.
+  if (status_ == Status::kPlaying) bar_->hide();
 }
 
 void MediaComponent::LoadMovie(int layer, const QString& address) {
@@ -146,7 +184,9 @@ void MediaComponent::LoadMovie(int layer, const QString& address) {
   SetStatus(Status::kStopped);
   variables_ = ReadMovieVariables(address, flash_vars_);
   bar_->setVisible(variables_.controlbar_over || !variables_.file.isEmpty());
-  video_->setAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
+  LayOut();
+  if (bar_->isVisible() && variables_.controlbar_over) bar_timer_.start();
+  video_->SetAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
                                                               : Qt::KeepAspectRatio);
   // A movie that could not be written leaves an empty window.
   if (!QFileInfo::exists(variables_.movie)) return;
@@ -211,7 +251,7 @@ void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
   medium_ = url;
   serial_ = engine_.Load(url, action);
   position_ = 0;
-  video_->videoSink()->setVideoFrame(QVideoFrame());
+  video_->SetFrame(QVideoFrame());
 }
 
 void MediaComponent::OnPlaybackState(int serial, QMediaPlayer::PlaybackState state) {
@@ -291,6 +331,11 @@ void MediaComponent::SetStatus(Status status) {
                                                                          : QStyle::SP_MediaPlay));
   if (status == status_) return;
   status_ = status;
+  if (bar_->isVisible()) {
+    if (status == Status::kPlaying) bar_timer_.start();
+  } else if (status != Status::kPlaying) {
+    ShowBar();
+  }
   Q_EMIT PlaybackStatusChanged(status);
 }
 
@@ -301,7 +346,9 @@ void MediaComponent::ShowTime() {
 }
 
 bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
+  if (event->type() == QEvent::MouseMove) {
+    ShowBar();
+  } else if (event->type() == QEvent::MouseButtonPress) {
     // The press of the right button is swallowed; its release opens the menu.
     if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
   } else if (event->type() == QEvent::MouseButtonRelease) {

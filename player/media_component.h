@@ -14,7 +14,7 @@ class QLabel;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QVideoWidget;
+class VideoSurface;
 
 // The media component that stands in for the old Flash movie: it takes the movie address the
 // player builds and honours its flash variables: `file` (a media file, or the RSS playlist
@@ -60,6 +60,7 @@ class MediaComponent : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();
@@ -71,6 +72,10 @@ class MediaComponent : public QWidget {
   void OnMediaStatus(int serial, QMediaPlayer::MediaStatus status);
   void OnPlaybackState(int serial, QMediaPlayer::PlaybackState state);
   void ShowTime();
+  void LayOut();
+  // The bar over the picture shows on a move of the mouse and goes again after a while.
+  void ShowBar();
+  void HideBarWhenIdle();
 
   QString flash_vars_;
   MovieVariables variables_;
@@ -84,10 +89,11 @@ class MediaComponent : public QWidget {
   qint64 position_ = 0;
   QTimer picture_timer_;
   QStackedWidget* view_ = nullptr;
-  QVideoWidget* video_ = nullptr;
+  VideoSurface* video_ = nullptr;
   QLabel* picture_ = nullptr;
   QPixmap picture_pixmap_;
   QWidget* bar_ = nullptr;
+  QTimer bar_timer_;
   QToolButton* play_button_ = nullptr;
   QSlider* seek_ = nullptr;
   QLabel* time_ = nullptr;
