@@ -285,12 +285,16 @@ void PlayerWindow::FullScreenStep() {
   setWindowFlag(Qt::FramelessWindowHint, true);
   setFixedSize(whole.size());
   move(whole.topLeft());
+  // Told to the window manager too: some keep a frame on a borderless window, which would push
+  // the foot of the picture, and the bar over it, off the screen.
+  setWindowState(windowState() | Qt::WindowFullScreen);
   show();
   if (ctrl_ != nullptr) ctrl_->setGeometry(rect());
   full_screen_ = true;
 }
 
 void PlayerWindow::RestoreStep() {
+  setWindowState(windowState() & ~Qt::WindowFullScreen);
   setWindowFlag(Qt::FramelessWindowHint, false);
   move(kept_position_);
   SetOuterSize(kNormalSize);

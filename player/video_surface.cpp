@@ -53,8 +53,11 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), Qt::black);
     painter.setClipping(false);
   }
-  const QImage picture = ScaledPicture(target.size());
+  // Converted at the screen's own pixels, so a scaled desktop gets a sharp picture.
+  const qreal ratio = devicePixelRatioF();
+  QImage picture = ScaledPicture((QSizeF(target.size()) * ratio).toSize());
   if (!picture.isNull()) {
+    picture.setDevicePixelRatio(ratio);
     painter.drawImage(target.topLeft(), picture);
     return;
   }
