@@ -1,6 +1,6 @@
 #!/bin/bash
-# The player against mpv on a 60 s 1280x720 H.264 clip: CPU over the whole play (goal: at most
-# 1.5x mpv), CPU of a paused player over 10 s (goal: none beyond its own 1 s timer), and the
+# The player against mpv on a 60 s 1280x720 H.264 clip: CPU over the whole play, every thread of
+# it, the picture drawn by the player itself under its control bar (goal: at most 1.5x mpv), CPU of a paused player over 10 s (goal: none beyond its own 1 s timer), and the
 # wall time of a second start that hands its file over and ends, 2 s apart and back to back
 # (goal: median at most 150 ms each).
 # Run under a display and a session bus:
