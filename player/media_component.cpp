@@ -12,8 +12,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QVideoFrame>
+
+#include "player/video_surface.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ QString Clock(qint64 ms) {
   return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 
+// How long the bar over the picture stays after the mouse last moved, in ms.
+constexpr int kBarShowsMs = 3000;
+
 }  // namespace
 
 MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
@@ -46,32 +50,37 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
-  player_.setAudioOutput(&audio_);
   picture_timer_.setSingleShot(true);
   connect(&picture_timer_, &QTimer::timeout, this, &MediaComponent::Next);
   BuildControls();
-  player_.setVideoOutput(video_);
-  connect(&player_, &QMediaPlayer::mediaStatusChanged, this, &MediaComponent::OnMediaStatus);
-  connect(&player_, &QMediaPlayer::playbackStateChanged, this,
-          [this](QMediaPlayer::PlaybackState state) {
-            if (ShowsPicture() && player_.source().isEmpty()) return;
-            SetStatus(state == QMediaPlayer::PlayingState  ? Status::kPlaying
-                      : state == QMediaPlayer::PausedState ? Status::kPaused
-                                                           : Status::kStopped);
-          });
+  // Reports of a medium already replaced are dropped.
+  connect(&engine_, &MediaEngine::MediaStatusChanged, this, &MediaComponent::OnMediaStatus);
+  connect(&engine_, &MediaEngine::PlaybackStateChanged, this, &MediaComponent::OnPlaybackState);
+  connect(&engine_, &MediaEngine::FrameReady, this, [this](int serial, const QVideoFrame& frame) {
+    if (serial == serial_) video_->SetFrame(frame);
+  });
   // Signals of a playing medium only: a paused player has no timer running.
-  connect(&player_, &QMediaPlayer::positionChanged, this, &MediaComponent::ShowTime);
-  connect(&player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-    seek_->setRange(0, static_cast<int>(duration));
+  connect(&engine_, &MediaEngine::PositionChanged, this, [this](int serial, qint64 ms) {
+    if (serial != serial_) return;
+    position_ = ms;
     ShowTime();
+  });
+  connect(&engine_, &MediaEngine::DurationChanged, this, [this](int serial, qint64 ms) {
+    if (serial != serial_) return;
+    seek_->setRange(0, static_cast<int>(ms));
+    ShowTime();
+  });
+  connect(&engine_, &MediaEngine::ErrorOccurred, this, [this](int serial) {
+    if (serial == serial_) OnMediaStatus(serial, QMediaPlayer::InvalidMedia);
   });
 }
 
-MediaComponent::~MediaComponent() { player_.stop(); }
+MediaComponent::~MediaComponent() = default;
 
 void MediaComponent::BuildControls() {
   view_ = new QStackedWidget(this);
-  video_ = new QVideoWidget(view_);
+  video_ = new VideoSurface(view_);
+  video_->setObjectName(QStringLiteral("Video"));
   video_->setAccessibleName(QStringLiteral("Video"));
   picture_ = new QLabel(view_);
   picture_->setObjectName(QStringLiteral("Picture"));
@@ -79,15 +88,19 @@ void MediaComponent::BuildControls() {
   picture_->setAccessibleName(QStringLiteral("Imagen"));
   view_->addWidget(video_);
   view_->addWidget(picture_);
-  for (QWidget* w : {static_cast<QWidget*>(video_), static_cast<QWidget*>(picture_)})
+  // Mouse moves without a button reach a widget only when it tracks them.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(view_),
+                     static_cast<QWidget*>(video_), static_cast<QWidget*>(picture_)}) {
     w->installEventFilter(this);
-  installEventFilter(this);
+    w->setMouseTracking(true);
+  }
 
   bar_ = new QWidget(this);
   bar_->setObjectName(QStringLiteral("controlbar"));
   bar_->setAutoFillBackground(true);
   QPalette bar_colours = bar_->palette();
-  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  // See-through, so the picture shows under it.
+  bar_colours.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30, 0xc0));
   bar_colours.setColor(QPalette::WindowText, Qt::white);
   bar_colours.setColor(QPalette::ButtonText, Qt::white);
   bar_->setPalette(bar_colours);
@@ -100,7 +113,7 @@ void MediaComponent::BuildControls() {
   seek_ = new QSlider(Qt::Horizontal, bar_);
   seek_->setObjectName(QStringLiteral("seek"));
   seek_->setAccessibleName(QStringLiteral("Posición"));
-  connect(seek_, &QSlider::sliderMoved, &player_, &QMediaPlayer::setPosition);
+  connect(seek_, &QSlider::sliderMoved, this, [this](int ms) { engine_.SetPosition(ms); });
   time_ = new QLabel(QStringLiteral("00:00"), bar_);
   time_->setObjectName(QStringLiteral("time"));
   volume_ = new QSlider(Qt::Horizontal, bar_);
@@ -109,9 +122,8 @@ void MediaComponent::BuildControls() {
   volume_->setRange(0, 100);
   volume_->setValue(80);
   volume_->setFixedWidth(50);
-  audio_.setVolume(0.8f);
   connect(volume_, &QSlider::valueChanged, this,
-          [this](int value) { audio_.setVolume(static_cast<float>(value) / 100.0f); });
+          [this](int value) { engine_.SetVolume(static_cast<float>(value) / 100.0f); });
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(3);
@@ -120,20 +132,50 @@ void MediaComponent::BuildControls() {
   row->addWidget(time_);
   row->addWidget(volume_);
 
-  // The video is a native window on X11 that no widget can lie over: the bar takes the
-  // bottom strip of the component instead.
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(view_, 1);
-  column->addWidget(bar_);
+  bar_->setMouseTracking(true);
+  bar_->installEventFilter(this);
+  bar_timer_.setSingleShot(true);
+  bar_timer_.setInterval(kBarShowsMs);
+  connect(&bar_timer_, &QTimer::timeout, this, &MediaComponent::HideBarWhenIdle);
+  LayOut();
+}
+
+void MediaComponent::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+// `controlbar=over`: the bar lies over the foot of the picture; otherwise it takes a strip
+// under it.
+void MediaComponent::LayOut() {
+  const int bar_height = bar_->sizeHint().height();
+  const bool over = variables_.controlbar_over;
+  view_->setGeometry(0, 0, width(), over ? height() : qMax(0, height() - bar_height));
+  bar_->setGeometry(0, height() - bar_height, width(), bar_height);
+  bar_->raise();
+}
+
+void MediaComponent::ShowBar() {
+  if (!variables_.controlbar_over && variables_.file.isEmpty()) return;
+  bar_->show();
+  bar_timer_.start();
+}
+
+void MediaComponent::HideBarWhenIdle() {
+  if (!variables_.controlbar_over) return;
+  // Kept while it is in use.
+  if (bar_->underMouse() || seek_->isSliderDown()) {
+    bar_timer_.start();
+    return;
+  }
+  // Kept while nothing plays, with no timer running; the next play starts it again.
+  if (status_ == Status::kPlaying) bar_->hide();
 }
 
 void MediaComponent::LoadMovie(int layer, const QString& address) {
   Q_UNUSED(layer);
   picture_timer_.stop();
-  player_.stop();
-  player_.setSource(QUrl());
+  SetMedium(QUrl(), MediaEngine::Action::kStop);
   items_.clear();
   index_ = -1;
   picture_pixmap_ = QPixmap();
@@ -142,7 +184,9 @@ void MediaComponent::LoadMovie(int layer, const QString& address) {
   SetStatus(Status::kStopped);
   variables_ = ReadMovieVariables(address, flash_vars_);
   bar_->setVisible(variables_.controlbar_over || !variables_.file.isEmpty());
-  video_->setAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
+  LayOut();
+  if (bar_->isVisible() && variables_.controlbar_over) bar_timer_.start();
+  video_->SetAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
                                                               : Qt::KeepAspectRatio);
   // A movie that could not be written leaves an empty window.
   if (!QFileInfo::exists(variables_.movie)) return;
@@ -179,8 +223,7 @@ void MediaComponent::PlayItem(int index) {
   Q_EMIT CurrentIndexChanged(index);
   const PlaylistItem& item = items_[index];
   if (item.duration_s > 0 || IsPictureFile(item.url)) {
-    player_.stop();
-    player_.setSource(QUrl());
+    SetMedium(QUrl(), MediaEngine::Action::kStop);
     ShowPicture(item.url);
     seek_->setRange(0, 0);
     time_->setText(Clock(0));
@@ -195,15 +238,31 @@ void MediaComponent::PlayItem(int index) {
     ShowPicture(item.thumbnail);
   }
   if (!IsLocalFile(item.url)) {
-    player_.setSource(QUrl());
+    SetMedium(QUrl(), MediaEngine::Action::kStop);
     SetStatus(Status::kStopped);
     return;
   }
-  player_.setSource(QUrl::fromLocalFile(item.url));
-  player_.play();
+  SetMedium(QUrl::fromLocalFile(item.url), MediaEngine::Action::kPlay);
 }
 
-void MediaComponent::OnMediaStatus(QMediaPlayer::MediaStatus status) {
+void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
+  // Nothing to take down: the engine is told only when something changes.
+  if (url.isEmpty() && medium_.isEmpty()) return;
+  medium_ = url;
+  serial_ = engine_.Load(url, action);
+  position_ = 0;
+  video_->SetFrame(QVideoFrame());
+}
+
+void MediaComponent::OnPlaybackState(int serial, QMediaPlayer::PlaybackState state) {
+  if (serial != serial_ || medium_.isEmpty()) return;
+  SetStatus(state == QMediaPlayer::PlayingState  ? Status::kPlaying
+            : state == QMediaPlayer::PausedState ? Status::kPaused
+                                                 : Status::kStopped);
+}
+
+void MediaComponent::OnMediaStatus(int serial, QMediaPlayer::MediaStatus status) {
+  if (serial != serial_ || medium_.isEmpty()) return;
   if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
     if (items_.size() > 1 || variables_.repeat_list) Next();
   }
@@ -233,8 +292,8 @@ void MediaComponent::Play() {
   if (items_.isEmpty()) return;
   if (status_ == Status::kStopped) {
     PlayItem(index_ < 0 ? 0 : index_);
-  } else if (!player_.source().isEmpty()) {
-    player_.play();
+  } else if (!medium_.isEmpty()) {
+    engine_.Apply(MediaEngine::Action::kPlay);
   } else {
     // A picture: its time starts again.
     const int duration = items_[index_].duration_s;
@@ -245,8 +304,8 @@ void MediaComponent::Play() {
 
 void MediaComponent::Pause() {
   if (status_ != Status::kPlaying) return;
-  if (!player_.source().isEmpty()) {
-    player_.pause();
+  if (!medium_.isEmpty()) {
+    engine_.Apply(MediaEngine::Action::kPause);
   } else {
     picture_timer_.stop();
     SetStatus(Status::kPaused);
@@ -263,7 +322,7 @@ void MediaComponent::PlayPause() {
 
 void MediaComponent::Stop() {
   picture_timer_.stop();
-  player_.stop();
+  if (!medium_.isEmpty()) engine_.Apply(MediaEngine::Action::kStop);
   SetStatus(Status::kStopped);
 }
 
@@ -272,17 +331,24 @@ void MediaComponent::SetStatus(Status status) {
                                                                          : QStyle::SP_MediaPlay));
   if (status == status_) return;
   status_ = status;
+  if (bar_->isVisible()) {
+    if (status == Status::kPlaying) bar_timer_.start();
+  } else if (status != Status::kPlaying) {
+    ShowBar();
+  }
   Q_EMIT PlaybackStatusChanged(status);
 }
 
 void MediaComponent::ShowTime() {
-  const qint64 position = player_.position();
+  const qint64 position = position_;
   if (!seek_->isSliderDown()) seek_->setValue(static_cast<int>(position));
   time_->setText(Clock(position));
 }
 
 bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
+  if (event->type() == QEvent::MouseMove) {
+    ShowBar();
+  } else if (event->type() == QEvent::MouseButtonPress) {
     // The press of the right button is swallowed; its release opens the menu.
     if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
   } else if (event->type() == QEvent::MouseButtonRelease) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAudioOutput>
 #include <QList>
 #include <QMediaPlayer>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
+#include "player/media_engine.h"
 #include "player/movie_address.h"
 #include "player/playlist.h"
 
@@ -13,7 +14,7 @@ class QLabel;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QVideoWidget;
+class VideoSurface;
 
 // The media component that stands in for the old Flash movie: it takes the movie address the
 // player builds and honours its flash variables: `file` (a media file, or the RSS playlist
@@ -38,7 +39,9 @@ class MediaComponent : public QWidget {
   const QList<PlaylistItem>& Items() const { return items_; }
   int CurrentIndex() const { return index_; }
   Status PlaybackStatus() const { return status_; }
-  QMediaPlayer& Player() { return player_; }
+  const MediaEngine& Engine() const { return engine_; }
+  // The position of the playing medium, in ms, as last reported.
+  qint64 Position() const { return position_; }
   // The picture view shows a picture entry or an MP3 entry's thumbnail.
   bool ShowsPicture() const;
 
@@ -57,28 +60,40 @@ class MediaComponent : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();
   void PlayItem(int index);
   void ShowPicture(const QString& file);
   void SetStatus(Status status);
-  void OnMediaStatus(QMediaPlayer::MediaStatus status);
+  // `url` (empty: none) is what the player holds from now on.
+  void SetMedium(const QUrl& url, MediaEngine::Action action);
+  void OnMediaStatus(int serial, QMediaPlayer::MediaStatus status);
+  void OnPlaybackState(int serial, QMediaPlayer::PlaybackState state);
   void ShowTime();
+  void LayOut();
+  // The bar over the picture shows on a move of the mouse and goes again after a while.
+  void ShowBar();
+  void HideBarWhenIdle();
 
   QString flash_vars_;
   MovieVariables variables_;
   QList<PlaylistItem> items_;
   int index_ = -1;
   Status status_ = Status::kStopped;
-  QMediaPlayer player_;
-  QAudioOutput audio_;
+  MediaEngine engine_;
+  // What the engine holds, as far as this side knows; `serial_` is its last Load.
+  QUrl medium_;
+  int serial_ = 0;
+  qint64 position_ = 0;
   QTimer picture_timer_;
   QStackedWidget* view_ = nullptr;
-  QVideoWidget* video_ = nullptr;
+  VideoSurface* video_ = nullptr;
   QLabel* picture_ = nullptr;
   QPixmap picture_pixmap_;
   QWidget* bar_ = nullptr;
+  QTimer bar_timer_;
   QToolButton* play_button_ = nullptr;
   QSlider* seek_ = nullptr;
   QLabel* time_ = nullptr;

@@ -117,6 +117,19 @@ PlayerWindow::PlayerWindow(QWidget* parent)
 
   form3_ = new PlaylistWindow(*this);
 
+  // One component for the player's life: each play loads anew into it, so nothing of the last
+  // one stays, and no pipeline is torn down on this thread.
+  ctrl_ = new MediaComponent(this);
+  connect(ctrl_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
+  connect(ctrl_, &MediaComponent::PlaybackStatusChanged, this,
+          [this](MediaComponent::Status status) {
+            if (mpris_ == nullptr) return;
+            mpris_->SetPlaybackStatus(
+                status == MediaComponent::Status::kPlaying  ? QStringLiteral("Playing")
+                : status == MediaComponent::Status::kPaused ? QStringLiteral("Paused")
+                                                            : QStringLiteral("Stopped"));
+          });
+
   connect(session_, &PlayerSession::CaptionsChanged, this,
           [this](const QString& player, const QString& playlist) {
             text1_->setText(player);
@@ -125,19 +138,6 @@ PlayerWindow::PlayerWindow(QWidget* parent)
           });
   connect(session_, &PlayerSession::MovieRequested, this,
           [this](const QString& address, const QString& flash_vars) {
-            // Each play gets a fresh component, so nothing of the last one stays.
-            delete ctrl_;
-            ctrl_ = new MediaComponent(this);
-            connect(ctrl_, &MediaComponent::RightButtonReleased, this,
-                    &PlayerWindow::ShowRightButtonMenu);
-            connect(ctrl_, &MediaComponent::PlaybackStatusChanged, this,
-                    [this](MediaComponent::Status status) {
-                      if (mpris_ == nullptr) return;
-                      mpris_->SetPlaybackStatus(
-                          status == MediaComponent::Status::kPlaying  ? QStringLiteral("Playing")
-                          : status == MediaComponent::Status::kPaused ? QStringLiteral("Paused")
-                                                                      : QStringLiteral("Stopped"));
-                    });
             ctrl_->setGeometry(rect());
             ctrl_->SetFlashVars(flash_vars);
             ctrl_->LoadMovie(0, address);
@@ -183,8 +183,6 @@ void PlayerWindow::Load(const QString& command_line) {
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
   extractress(101, movie_path_);
-  ctrl_ = new MediaComponent(this);
-  connect(ctrl_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
   ctrl_->setGeometry(rect());
   ctrl_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
@@ -287,12 +285,16 @@ void PlayerWindow::FullScreenStep() {
   setWindowFlag(Qt::FramelessWindowHint, true);
   setFixedSize(whole.size());
   move(whole.topLeft());
+  // Told to the window manager too: some keep a frame on a borderless window, which would push
+  // the foot of the picture, and the bar over it, off the screen.
+  setWindowState(windowState() | Qt::WindowFullScreen);
   show();
   if (ctrl_ != nullptr) ctrl_->setGeometry(rect());
   full_screen_ = true;
 }
 
 void PlayerWindow::RestoreStep() {
+  setWindowState(windowState() & ~Qt::WindowFullScreen);
   setWindowFlag(Qt::FramelessWindowHint, false);
   move(kept_position_);
   SetOuterSize(kNormalSize);

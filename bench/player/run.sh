@@ -1,7 +1,8 @@
 #!/bin/bash
-# The player against mpv on a 60 s 1280x720 H.264 clip: CPU over the whole play (goal: at most
-# 1.5x mpv), CPU of a paused player over 10 s (goal: none beyond its own 1 s timer), and the
-# wall time of a second start that hands its file over and ends (goal: median at most 150 ms).
+# The player against mpv on a 60 s 1280x720 H.264 clip: CPU over the whole play, every thread of
+# it, the picture drawn by the player itself under its control bar (goal: at most 1.5x mpv), CPU of a paused player over 10 s (goal: none beyond its own 1 s timer), and the
+# wall time of a second start that hands its file over and ends, 2 s apart and back to back
+# (goal: median at most 150 ms each).
 # Run under a display and a session bus:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bench/player/run.sh [AppFolder]
 # Needs mpv, playerctl and ffmpeg (with libx264).
@@ -46,15 +47,29 @@ sleep 1
 paused_cpu=$(cpu_over $pid 10)
 echo "paused 10 s: ${paused_cpu} s CPU (goal: about 0)"
 
+# Median of the 20 wall times given, in ms.
+median() { echo $(( $(printf '%s\n' "$@" | sort -n | sed -n 10,11p | paste -sd+ | bc) / 2 )); }
+# Wall time in ms of one second start that hands the clip over and ends.
+hand_over() {
+  local start
+  start=$(date +%s%N)
+  "$player" "$clip" 2>/dev/null
+  echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
 times=()
 for _ in $(seq 20); do
   # Each hand-off starts a new play in the running player; let it settle as a user would.
   sleep 2
-  start=$(date +%s%N)
-  "$player" "$clip" 2>/dev/null
-  times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  times+=($(hand_over))
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 10,11p | paste -sd+ | bc)
-echo "second start hands over and ends: median $((median / 2)) ms of 20" \
+echo "second start hands over and ends, 2 s apart: median $(median "${times[@]}") ms of 20" \
   "(goal <= 150 ms; all: ${times[*]})"
+# Back to back: each one lands while the last one's file is still loading.
+times=()
+for _ in $(seq 20); do times+=($(hand_over)); done
+echo "second start hands over and ends, back to back: median $(median "${times[@]}") ms of 20" \
+  "(goal <= 150 ms; all: ${times[*]})"
+# The last file handed over plays.
+sleep 3
+echo "after the hand-overs: $(playerctl -p flaviora status) $(playerctl -p flaviora metadata title)"
 kill $pid; wait $pid 2>/dev/null || true

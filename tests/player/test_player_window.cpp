@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "player/mpris_service.h"
 #include "player/player_window.h"
 #include "player/playlist_window.h"
+#include "player/video_surface.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -38,6 +40,33 @@ QString Playerctl(const QStringList& arguments) {
   playerctl.start(QStringLiteral("playerctl"), QStringList{"-p", "flaviora"} + arguments);
   if (!done.wait(10000)) return QStringLiteral("(no answer)");
   return QString::fromUtf8(playerctl.readAllStandardOutput()).trimmed();
+}
+
+// A 4:2:0 frame of one colour, `width` by `height`.
+QVideoFrame FlatFrame(QVideoFrameFormat::PixelFormat format, QVideoFrameFormat::ColorSpace space,
+                      QSize size, int y, int u, int v) {
+  QVideoFrameFormat frame_format(size, format);
+  frame_format.setColorSpace(space);
+  QVideoFrame frame(frame_format);
+  if (!frame.map(QVideoFrame::WriteOnly)) return {};
+  memset(frame.bits(0), y, static_cast<size_t>(frame.mappedBytes(0)));
+  if (format == QVideoFrameFormat::Format_NV12) {
+    uchar* pairs = frame.bits(1);
+    for (int i = 0; i + 1 < frame.mappedBytes(1); i += 2) {
+      pairs[i] = static_cast<uchar>(u);
+      pairs[i + 1] = static_cast<uchar>(v);
+    }
+  } else {
+    memset(frame.bits(1), u, static_cast<size_t>(frame.mappedBytes(1)));
+    memset(frame.bits(2), v, static_cast<size_t>(frame.mappedBytes(2)));
+  }
+  frame.unmap();
+  return frame;
+}
+
+bool Near(QRgb actual, QRgb expected) {
+  return qAbs(qRed(actual) - qRed(expected)) <= 3 && qAbs(qGreen(actual) - qGreen(expected)) <= 3 &&
+         qAbs(qBlue(actual) - qBlue(expected)) <= 3;
 }
 
 }  // namespace
@@ -91,11 +120,100 @@ class PlayerWindowTest : public QObject {
     player_->show();
     QVERIFY(!player_->Playlist3()->isVisible());
     QCOMPARE(player_->windowTitle(), QStringLiteral("largo"));
-    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Player().position() > 500, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Position() > 500, 20000);
     QCOMPARE(player_->Movie()->PlaybackStatus(), MediaComponent::Status::kPlaying);
     // Paused, the position stays.
     player_->Movie()->Pause();
     QTRY_COMPARE(player_->Movie()->PlaybackStatus(), MediaComponent::Status::kPaused);
+  }
+
+  // Second starts back to back, each landing while the last one's file still loads: the
+  // window hands each over at once, and the last file handed over is the one that plays.
+  void BackToBackSecondStartsPlayTheLastFile() {
+    player_->Load(Media(QStringLiteral("uno.flv")));
+    MediaComponent* movie = player_->Movie();
+    // The pipeline waits for the thread it belongs to: never the window's.
+    QVERIFY(movie->Engine().PlaybackThread() != QThread::currentThread());
+    for (int i = 0; i < 8; ++i) {
+      player_->ReceiveSecondStart(
+          Media(i % 2 == 0 ? QStringLiteral("largo.flv") : QStringLiteral("uno.flv")) + u' ');
+      if (i % 3 == 0) QCoreApplication::processEvents();
+    }
+    player_->ReceiveSecondStart(Media(QStringLiteral("largo.flv")) + u' ');
+    QCOMPARE(player_->windowTitle(), QStringLiteral("largo"));
+    QCOMPARE(movie->Items().size(), 1);
+    QCOMPARE(movie->Items().first().url, Media(QStringLiteral("largo.flv")));
+    // Past the end of the one-second clip: the long one plays.
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 1500, 20000);
+    QCOMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+  }
+
+  // The picture is drawn by the player itself, so the bar can lie over it: its colours follow
+  // what the decoder says of the frame, and a kept aspect leaves black bands.
+  void VideoSurfaceDrawsTheFrame_data() {
+    QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+    QTest::addColumn<QVideoFrameFormat::ColorSpace>("space");
+    QTest::addColumn<QList<int>>("yuv");
+    QTest::addColumn<QRgb>("colour");
+    const auto planar = QVideoFrameFormat::Format_YUV420P;
+    QTest::newRow("BT.601 red") << planar << QVideoFrameFormat::ColorSpace_BT601
+                                << QList<int>{81, 90, 240} << qRgb(255, 0, 0);
+    QTest::newRow("unknown is BT.601") << planar << QVideoFrameFormat::ColorSpace_Undefined
+                                       << QList<int>{145, 54, 34} << qRgb(0, 255, 0);
+    QTest::newRow("BT.709 red") << planar << QVideoFrameFormat::ColorSpace_BT709
+                                << QList<int>{63, 102, 240} << qRgb(255, 0, 0);
+    QTest::newRow("NV12 blue") << QVideoFrameFormat::Format_NV12
+                               << QVideoFrameFormat::ColorSpace_BT601 << QList<int>{41, 240, 110}
+                               << qRgb(0, 0, 255);
+    QTest::newRow("YV12 grey") << QVideoFrameFormat::Format_YV12
+                               << QVideoFrameFormat::ColorSpace_BT601 << QList<int>{126, 128, 128}
+                               << qRgb(128, 128, 128);
+  }
+  void VideoSurfaceDrawsTheFrame() {
+    QFETCH(QVideoFrameFormat::PixelFormat, format);
+    QFETCH(QVideoFrameFormat::ColorSpace, space);
+    QFETCH(QList<int>, yuv);
+    QFETCH(QRgb, colour);
+    VideoSurface surface;
+    surface.resize(160, 160);
+    surface.SetFrame(FlatFrame(format, space, QSize(64, 36), yuv[0], yuv[1], yuv[2]));
+    const QImage shown = surface.grab().toImage();
+    QVERIFY2(Near(shown.pixel(80, 80), colour),
+             qPrintable(QString::number(shown.pixel(80, 80), 16)));
+    // 16:9 in a square: bands above and below.
+    QCOMPARE(shown.pixel(80, 5), qRgb(0, 0, 0));
+    QCOMPARE(shown.pixel(80, 154), qRgb(0, 0, 0));
+    surface.SetAspectRatioMode(Qt::IgnoreAspectRatio);
+    QVERIFY(Near(surface.grab().toImage().pixel(80, 5), colour));
+  }
+
+  // controlbar=over: the bar lies over the foot of the picture, goes while the film plays
+  // untouched, and comes back when the mouse moves over the picture; a right click on the
+  // picture opens the player's menu.
+  void ControlBarLiesOverThePicture() {
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    MediaComponent* movie = player_->Movie();
+    auto* bar = movie->findChild<QWidget*>(QStringLiteral("controlbar"));
+    auto* video = movie->findChild<QWidget*>(QStringLiteral("Video"));
+    QVERIFY(bar != nullptr && video != nullptr);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->geometry().bottom(), movie->rect().bottom());
+    QCOMPARE(video->mapTo(movie, video->rect().bottomLeft()).y(), movie->rect().bottom());
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), video->mapToGlobal(QPointF(20, 20)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(video, &move);
+    QVERIFY(bar->isVisible());
+    // Paused, it stays.
+    movie->Pause();
+    QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPaused);
+    QVERIFY(bar->isVisible());
+    QTest::mouseClick(video, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+    QMenu* menu = player_->Playlist3()->Menu();
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
   }
 
   void MissingOrForeignFileShowsAnEmptyPlayer_data() {
@@ -190,7 +308,7 @@ class PlayerWindowTest : public QObject {
       QSKIP("needs a session bus (the test runs under dbus-run-session)");
     QVERIFY(player_->Mpris()->Registered());
     player_->Load(Media(QStringLiteral("largo.flv")));
-    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Player().position() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Position() > 0, 20000);
     QCOMPARE(Playerctl({"metadata", "title"}), QStringLiteral("largo"));
     QCOMPARE(Playerctl({"metadata", "artist"}), QStringLiteral("Kelvaro"));
     QCOMPARE(Playerctl({"metadata", "album"}), QStringLiteral("Kelvaro"));

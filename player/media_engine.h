@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QThread>
+#include <QUrl>
+#include <QVideoFrame>
+
+class QAudioOutput;
+class QVideoSink;
+
+// The media component's playback, on a thread of its own. QMediaPlayer over GStreamer waits for
+// its pipeline in setSource and stop (up to 1 s), while the pipeline's video sink waits for the
+// thread that owns it before it shows a frame: on the window's thread each change of file would
+// stall the window for up to a second. Here only this thread waits; the window sends requests
+// and gets back states and frames, queued.
+//
+// Every request carries a serial, and what comes back carries the serial of the request it
+// belongs to, so the window can drop what an earlier medium still reports. A request that a
+// later Load has overtaken is skipped, so a burst of changes costs one change.
+class MediaEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Action { kPlay, kPause, kStop };
+  Q_ENUM(Action)
+
+  MediaEngine();
+  ~MediaEngine() override;
+
+  // The thread the player and its pipeline belong to.
+  const QThread* PlaybackThread() const { return &thread_; }
+
+  // Window side. Each Load takes a new serial, returned.
+  int Load(const QUrl& url, Action action);
+  void Apply(Action action);
+  void SetPosition(qint64 ms);
+  void SetVolume(float volume);
+
+ Q_SIGNALS:
+  void MediaStatusChanged(int serial, QMediaPlayer::MediaStatus status);
+  void PlaybackStateChanged(int serial, QMediaPlayer::PlaybackState state);
+  void PositionChanged(int serial, qint64 ms);
+  void DurationChanged(int serial, qint64 ms);
+  void ErrorOccurred(int serial);
+  void FrameReady(int serial, const QVideoFrame& frame);
+
+ private:
+  // Engine thread.
+  void Start();
+  void DoLoad(int serial, const QUrl& url, MediaEngine::Action action);
+  void DoApply(int serial, MediaEngine::Action action);
+
+  QThread thread_;
+  // Lives on thread_: made there, so the pipeline's bus is served there too.
+  QObject* worker_ = nullptr;
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* audio_ = nullptr;
+  QVideoSink* sink_ = nullptr;
+  // The serial of what the player holds now (engine thread only).
+  int current_ = 0;
+  // The newest serial asked for (both threads).
+  std::atomic<int> requested_{0};
+  float volume_ = 0.8f;
+};
