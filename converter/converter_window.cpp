@@ -26,9 +26,9 @@
 #include "common/paths.h"
 #include "converter/converter_close.h"
 #include "i18n/apply_texts.h"
-#include "settings/app_context.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
+#include "settings/app_context.h"
 
 using namespace Qt::StringLiterals;
 

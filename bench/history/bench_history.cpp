@@ -2,9 +2,8 @@
 // 100 MB language file, timed in one run against `wc -l` reading the same files. Prints wall
 // times, the ratios and the process's peak memory; exits 1 when a goal is missed (window open
 // under 2 s, peak under 200 MB).
-#include <sys/resource.h>
-
 #include <cstdio>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,8 +97,7 @@ int main(int argc, char** argv) {
               looked_up, QFile(language).size() / 1e6, texts, wc_language, texts / wc_language);
   std::printf("history window on %d records, %.0f MB: %.3f s (wc -l %.3f s, ratio %.1f)\n", rows,
               QFile(history).size() / 1e6, open, wc_history, open / wc_history);
-  std::printf("peak memory %.0f MB (%.0f MB before the texts and the window)\n", peak,
-              peak_before);
+  std::printf("peak memory %.0f MB (%.0f MB before the texts and the window)\n", peak, peak_before);
   const bool met = open < 2.0 && peak < 200.0 && rows > 900'000;
   std::printf("goals (open < 2 s, peak < 200 MB): %s\n", met ? "met" : "MISSED");
   return met ? 0 : 1;

@@ -16,9 +16,9 @@
 
 #include "common/paths.h"
 #include "converter/converter_window.h"
+#include "i18n/lookup_text.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
-#include "i18n/lookup_text.h"
 #include "tests/converter/tone_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/x11_windows.h"
