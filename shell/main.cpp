@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
     QObject::connect(main_window.get(), &MainWindow::BrowserRequested, browser.get(),
                      &BrowserLauncher::Open);
     menus = std::make_unique<MenuWindow>(
-        context, MenuLinks{main_window.get(), &appearance, main_window->Queue(), &upload,
-                           [&browser](const QString&) { browser->Open(); }});
+        context, MenuLinks{main_window.get(), &appearance, main_window->Queue(), &upload, {}});
     menus->Load();
+    // The browser menu's items act on the open browser window.
     ConnectBrowserMenus(*menus, *browser, context);
     QObject::connect(main_window.get(), &MainWindow::MainMenuRequested, menus.get(),
                      &MenuWindow::PopupMainMenu);
