@@ -2,17 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QNetworkAccessManager>
-#include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
 #include "browser/browser_launcher.h"
 #include "browser/web_engine_setup.h"
-#include "common/desktop_services.h"
-#include "common/host_settings.h"
-#include "common/is_online.h"
 #include "common/paths.h"
-#include "common/program_network.h"
 #include "common/qt_translations.h"
 #include "common/qt_user_prompts.h"
 #include "converter/converter_window.h"
@@ -24,6 +18,7 @@
 #include "settings/settings_store.h"
 #include "settings/start_mode.h"
 #include "shell/browser_menus.h"
+#include "shell/desktop_parts.h"
 #include "shell/main_window.h"
 #include "shell/second_start_receiver.h"
 #include "shell/splash_window.h"
@@ -40,23 +35,11 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStringLiteral("Fusion"));
 
   // The one composition root: every window and session takes its parts from here.
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  PrepareProgramNetwork(network);
-  QtUserPrompts prompts;
-  DesktopSoundPlayer sounds;
-  AppContext context;
-  context.prompts = &prompts;
-  context.play_sound = [&sounds](const QString& wav) { sounds.Play(wav); };
-  context.open_with_desktop = OpenWithDefaultApp;
-  context.is_online = IsOnline;
-  context.tray_available = QSystemTrayIcon::isSystemTrayAvailable;
-  context.settings = &settings;
-  context.values = &values;
-  context.network = &network;
-  context.host_setting = HostSetting;
-  context.end_program = QCoreApplication::quit;
+  DesktopParts parts;
+  SettingsStore& settings = parts.settings;
+  ProgramValues& values = parts.values;
+  QtUserPrompts& prompts = parts.prompts;
+  AppContext& context = parts.context;
 
   const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
   values.SetStartupMode(ChooseStartMode(command_line));

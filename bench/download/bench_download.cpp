@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "common/desktop_services.h"
 #include "common/host_settings.h"
 #include "common/paths.h"
 #include "common/program_network.h"
@@ -34,6 +33,7 @@
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "shell/desktop_parts.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -82,23 +82,13 @@ int Pass(const QString& page, const QString& app_folder) {
                  qPrintable(HostSettingsOverrideFile()));
     return 1;
   }
-  // The program's own parts, as its entry puts them together.
-  SettingsStore settings;
-  ProgramValues values;
-  QNetworkAccessManager network;
-  PrepareProgramNetwork(network);
-  QtUserPrompts prompts;
-  DesktopSoundPlayer sounds;
-  AppContext context;
-  context.prompts = &prompts;
-  context.play_sound = [&sounds](const QString& wav) { sounds.Play(wav); };
-  context.open_with_desktop = OpenWithDefaultApp;
-  context.is_online = [] { return true; };
-  context.tray_available = [] { return false; };
-  context.settings = &settings;
-  context.values = &values;
-  context.network = &network;
-  context.host_setting = HostSetting;
+  // The program's own parts, as its entry puts them together; online, with no tray.
+  DesktopParts parts;
+  parts.context.is_online = [] { return true; };
+  parts.context.tray_available = [] { return false; };
+  parts.context.end_program = {};
+  AppContext& context = parts.context;
+  QtUserPrompts& prompts = parts.prompts;
   MainWindow window(context);
   prompts = QtUserPrompts(&window);
   window.show();
