@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "appearance/appearance.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
@@ -43,11 +44,12 @@ void ShowTexts(QListWidget* list, const QStringList& texts) {
 
 QueueWindow::QueueWindow(MainWindowLink& main_window,
                          std::function<void(const QString&)> open_folder, QWidget* parent,
-                         int poll_ms)
+                         int poll_ms, Appearance* appearance)
     : QWidget(parent, Qt::Window),
       queue_(new DownloadQueue(main_window, WritableFile(QStringLiteral("descargas.txt")), poll_ms,
                                this)),
-      open_folder_(std::move(open_folder)) {
+      open_folder_(std::move(open_folder)),
+      appearance_(appearance) {
   setObjectName(QStringLiteral("Form14"));
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   resize(560, 360);
@@ -143,6 +145,19 @@ void QueueWindow::Load() {
   ApplyWindowTexts(this);
   queue_->Load();
   ApplySkin();
+}
+
+void QueueWindow::ApplySkin() {
+  if (appearance_ == nullptr || !appearance_->SkinChosen()) return;
+  appearance_->ApplySkinToWindow(this);
+  if (skin_label_ == nullptr) {
+    skin_label_ = new QLabel(this);
+    skin_label_->setObjectName(QStringLiteral("SkinLabel1"));
+    skin_label_->setBuddy(text1_);
+    layout()->replaceWidget(label1_, skin_label_);
+    label1_->hide();
+  }
+  skin_label_->setText(label1_->text());
 }
 
 void QueueWindow::LoadBackground() {

@@ -8,6 +8,7 @@
 
 #include "queue/download_queue.h"
 
+class Appearance;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -22,8 +23,10 @@ class QueueWindow : public QWidget {
 
  public:
   // `open_folder` hands a folder to the desktop's file manager; `poll_ms` is the queue's poll.
+  // The window wears the chosen skin of `appearance` from its load (none in tests).
   QueueWindow(MainWindowLink& main_window, std::function<void(const QString&)> open_folder,
-              QWidget* parent = nullptr, int poll_ms = DownloadQueue::kPollMs);
+              QWidget* parent = nullptr, int poll_ms = DownloadQueue::kPollMs,
+              Appearance* appearance = nullptr);
 
   DownloadQueue& Queue() { return *queue_; }
 
@@ -55,13 +58,15 @@ class QueueWindow : public QWidget {
   void BuildControls();
   void Load();
   void LoadBackground();
-  // The skin and its label in place of Label1; appearance/ fills this in.
-  void ApplySkin() {}
+  // The skin, and its label in place of Label1 showing Label1's caption.
+  void ApplySkin();
   void ShowQueue();
   void ShowStatuses();
 
   DownloadQueue* queue_;
   std::function<void(const QString&)> open_folder_;
+  Appearance* appearance_;
+  QLabel* skin_label_ = nullptr;  // SkinLabel1, under a skin
   QLabel* image1_ = nullptr;
   QLabel* label1_ = nullptr;
   QLineEdit* text1_ = nullptr;

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     case StartMode::kUpload: {
       values.SetExitOnTaskClose(QStringLiteral("salirconv"));
       UploadFlow upload(context, QCoreApplication::quit);
+      upload.SetAppearance(&appearance);
       prompts = QtUserPrompts(upload.Window());
       upload.Open();
       return app.exec();
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   if (HandOffToRunningMainProgram(command_line)) return 0;
   PrepareSaving(prompts);
   UploadFlow upload(context, {});
+  upload.SetAppearance(&appearance);
   std::unique_ptr<MainWindow> main_window;
   std::unique_ptr<MenuWindow> menus;
   std::unique_ptr<BrowserLauncher> browser;

@@ -131,7 +131,8 @@ void MainWindow::ConnectSession() {
   connect(download_button_, &QPushButton::clicked, &session_, &DownloadSession::RequestDownload);
 
   link_ = new MainWindowAdapter(address_box_, download_button_, session_, this);
-  queue_ = new QueueWindow(*link_, context_.open_with_desktop, this);
+  queue_ = new QueueWindow(*link_, context_.open_with_desktop, this, DownloadQueue::kPollMs,
+                           appearance_);
   found_videos_ = new FoundVideosWindow(
       context_.prompts,
       [this](const QString& address) {

@@ -1,5 +1,6 @@
 #include "upload/upload_flow.h"
 
+#include "appearance/appearance.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "upload/upload_session.h"
@@ -22,6 +23,8 @@ UploadFlow::~UploadFlow() {
 UploadWindow* UploadFlow::Window() {
   if (!window_) {
     window_ = std::make_unique<UploadWindow>(context_, *session_);
+    window_->SetAppearance(appearance_);
+    if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(window_.get());
     window_->end_program = end_program_;
   }
   return window_.get();

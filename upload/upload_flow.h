@@ -8,6 +8,7 @@
 
 #include "upload/upload_window.h"
 
+class Appearance;
 class UploadSession;
 struct AppContext;
 
@@ -27,6 +28,9 @@ class UploadFlow : public QObject {
   // The progress window, when an upload runs; true when it does.
   bool ShowProgressIfUploading();
 
+  // The skins the upload windows wear from their load; none in tests.
+  void SetAppearance(Appearance* appearance) { appearance_ = appearance; }
+
   UploadSession& Session() { return *session_; }
   // Made at the first use, kept for the run.
   UploadWindow* Window();
@@ -41,4 +45,5 @@ class UploadFlow : public QObject {
   std::unique_ptr<UploadSession> session_;
   std::unique_ptr<UploadWindow> window_;
   QPointer<ProgressWindow> progress_;
+  Appearance* appearance_ = nullptr;
 };

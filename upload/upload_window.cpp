@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "appearance/appearance.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
@@ -190,6 +191,7 @@ void UploadWindow::Refresh() {
 
 void UploadWindow::OpenLogin() {
   LoginWindow login(context_, this);
+  if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(&login);
   connect(&login, &LoginWindow::LoggedIn, &session_, &UploadSession::LoggedIn);
   login.exec();
 }

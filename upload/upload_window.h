@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Appearance;
 class UploadSession;
 struct AppContext;
 
@@ -21,6 +22,8 @@ class UploadWindow : public QWidget {
 
  public:
   UploadWindow(AppContext& context, UploadSession& session, QWidget* parent = nullptr);
+  // The skins the login window wears from its load.
+  void SetAppearance(Appearance* appearance) { appearance_ = appearance; }
 
   // The filter of "Abrir Video...".
   static QString OpenFilter();
@@ -42,6 +45,7 @@ class UploadWindow : public QWidget {
   void OpenLogin();
 
   AppContext& context_;
+  Appearance* appearance_ = nullptr;
   UploadSession& session_;
   QLabel* skin_label5_ = nullptr;
   QPushButton* command3_ = nullptr;

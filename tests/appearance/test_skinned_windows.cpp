@@ -13,10 +13,12 @@
 #include "common/paths.h"
 #include "converter/converter_window.h"
 #include "download/history_window.h"
+#include "queue/queue_window.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
+#include "upload/upload_flow.h"
 
 namespace {
 
@@ -98,6 +100,34 @@ class SkinnedWindowsTest : public QObject {
     HistoryWindow history([](const QString&) {}, nullptr, appearance_.get());
     history.Load();
     QCOMPARE(history.styleSheet(), SheetOf(QStringLiteral("Winaqua")));
+  }
+
+  // The queue and upload windows wear the chosen skin from their load; the queue's skin label
+  // stands in Label1's place with its caption. Under "Normal" they stay plain.
+  void QueueAndUploadWindowsWearTheSkin_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("Copper") << QStringLiteral("Copper");
+    QTest::newRow("Normal") << QStringLiteral("Normal");
+  }
+  void QueueAndUploadWindowsWearTheSkin() {
+    QFETCH(QString, skin);
+    Start(skin, QStringLiteral("clasico"));
+    auto main = MainWindowLoaded();
+    QueueWindow* queue = main->Queue();
+    queue->EnsureLoaded();
+    UploadFlow upload(program_.context, {});
+    upload.SetAppearance(appearance_.get());
+    const QString sheet = skin == u"Normal" ? QString() : SheetOf(skin);
+    QCOMPARE(queue->styleSheet(), sheet);
+    QCOMPARE(upload.Window()->styleSheet(), sheet);
+    auto* skin_label = queue->findChild<QLabel*>(QStringLiteral("SkinLabel1"));
+    if (skin == u"Normal") {
+      QVERIFY(skin_label == nullptr);
+    } else {
+      QVERIFY(skin_label != nullptr);
+      QCOMPARE(skin_label->text(), Child<QLabel>(*queue, "Label1")->text());
+      QVERIFY(Child<QLabel>(*queue, "Label1")->isHidden());
+    }
   }
 
   void NormalWithTheClassicWindowSkinsNothing() {
