@@ -13,6 +13,8 @@ gstreamer1.0-libav xdg-utils qt6-translations-l10n"
 test="xvfb xauth dbus openssl desktop-file-utils appstream playerctl"
 # yt-dlp: the fallback for pages the program cannot read is tested with the real one.
 test="$test yt-dlp"
+# clang and its fuzzer and sanitizer runtimes: the fuzz harnesses' replays (scripts/replay-fuzz.sh).
+test="$test clang libclang-rt-14-dev"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
 bench="nginx-light curl time python3 mpv"
 # What scripts/build-deb.sh needs beside the build packages.
