@@ -83,7 +83,9 @@ std::optional<SkinDefinition> ParseDefinitionFile(const QStringList& lines) {
       } else if (header.startsWith(QStringLiteral("element ")) && window != nullptr) {
         const QString name = header.mid(8).trimmed();
         if (name.isEmpty() || window->Find(name) != nullptr) return std::nullopt;
-        window->elements.append({name});
+        SkinElement added;
+        added.name = name;
+        window->elements.append(added);
         element = &window->elements.back();
       } else {
         return std::nullopt;

@@ -58,7 +58,8 @@ struct Rig {
                 &settings,
                 &values,
                 &network,
-                HostSetting},
+                HostSetting,
+                {}},
         main(context),
         launcher(context, BrowserMainWindow{&main, main.Link(), &main.Session(), main.Queue()}) {}
   QNetworkAccessManager network;
@@ -97,12 +98,12 @@ class BrowserWindowTest : public QObject {
   // Waits until the view has finished loading `url`.
   static bool WaitLoaded(BrowserWindow* window, const QString& url) {
     auto* label = window->findChild<QLabel*>(u"Label1"_s);
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] {
           return window->View()->url().toString() == url && label->text() == u"Listo"_s &&
                  window->Session().CurrentAddress() == url;
         },
-        kLoadTimeoutMs);
+        kLoadTimeoutMs));
     return window->Session().CurrentAddress() == url;
   }
 

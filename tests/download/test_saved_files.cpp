@@ -302,7 +302,8 @@ class SavedFilesTest : public QObject {
     ScriptedPrompts prompts;
     auto saver = std::make_unique<DownloadSaver>();
     QSignalSpy finished(saver.get(), &DownloadSaver::Finished);
-    saver->Save({temp_file_, folder_, u"Clip"_s, u"youtube"_s, u"0"_s, Channel::kMain}, prompts);
+    saver->Save({temp_file_, folder_, u"Clip"_s, u"youtube"_s, u"0"_s, Channel::kMain, {}},
+                prompts);
     QVERIFY(saver->Saving());
     QVERIFY(finished.isEmpty());
     const QString saved = QDir(folder_).filePath(u"Brisol Clip.flv"_s);
@@ -421,8 +422,8 @@ class SavedFilesTest : public QObject {
     {
       const FileSizeLimit limit(64 * 1024);
       QVERIFY(limit.Active());
-      const SaveRequest request{temp_file_,   folder_, u"Clip"_s,
-                                u"youtube"_s, u"0"_s,  Channel::kMain};
+      const SaveRequest request{temp_file_, folder_,        u"Clip"_s, u"youtube"_s,
+                                u"0"_s,     Channel::kMain, {}};
       if (on_thread) {
         DownloadSaver saver;
         QSignalSpy finished(&saver, &DownloadSaver::Finished);

@@ -49,7 +49,7 @@ class InstalledProgramTest : public QObject {
   }
 
   void LaysOutProgramsDataAndDesktopFiles() {
-    for (const QString program : {u"dunmora"_qs, u"flaviora"_qs, u"dunhook"_qs}) {
+    for (const QString& program : {u"dunmora"_qs, u"flaviora"_qs, u"dunhook"_qs}) {
       const QFileInfo launcher(prefix_.filePath(QStringLiteral("bin/") + program));
       QVERIFY2(launcher.isSymLink(), qPrintable(launcher.filePath()));
       QCOMPARE(launcher.canonicalFilePath(), QFileInfo(App() + u'/' + program).canonicalFilePath());
