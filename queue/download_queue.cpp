@@ -17,10 +17,7 @@ DownloadQueue::~DownloadQueue() { Save(); }
 
 void DownloadQueue::Load() {
   timer_.stop();
-  entries_.clear();
-  for (const QueueFileEntry& read : ReadQueueFile(file_path_)) {
-    entries_.append({read.address, read.status});
-  }
+  entries_ = ReadQueueFile(file_path_);
   ResetRun();
   written_.reset();
   loaded_ = true;

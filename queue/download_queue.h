@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "download/pass_outcome.h"
+#include "queue/queue_file.h"
 
 class MainWindowLink;
 
@@ -31,10 +32,8 @@ class DownloadQueue : public QObject {
   Q_OBJECT
 
  public:
-  struct Entry {
-    QString address;
-    QString status;
-  };
+  // An entry is what descargas.txt holds of it.
+  using Entry = QueueFileEntry;
   static constexpr int kPollMs = 3000;
 
   // `file_path` is descargas.txt; `poll_ms` the poll timer's interval.
