@@ -26,9 +26,10 @@ void BrowserSession::LoadStarted() {
   Q_EMIT StatusChanged(status_);
 }
 
-void BrowserSession::LoadFinished(bool ok, const ShownPage& page) {
+void BrowserSession::LoadFinished(bool ok) {
   status_ = RuntimeText(RuntimeTextKey::kPaginalista);
   Q_EMIT StatusChanged(status_);
+  const ShownPage page = ReadPage();
   SetCaption(page.title);
   SetCurrentAddress(page.location);
   SetDownloadAllowed(IsYoutubeWatchPage(current_address_, host_setting_));
@@ -41,13 +42,15 @@ void BrowserSession::NavigationCompleted(const QString& location) {
 }
 
 void BrowserSession::SiteCheck() {
-  const ShownPage page = read_page_ ? read_page_() : ShownPage{};
+  const ShownPage page = ReadPage();
   SetCaption(page.title);
   SetCurrentAddress(page.location);
   const bool site = IsBrowserSite(current_address_, host_setting_);
   SetDownloadAllowed(site);
   SetQueueAllowed(site);
 }
+
+ShownPage BrowserSession::ReadPage() const { return read_page_ ? read_page_() : ShownPage{}; }
 
 void BrowserSession::SetCaption(const QString& caption) {
   if (caption_ == caption) return;

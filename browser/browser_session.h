@@ -27,7 +27,7 @@ class BrowserSession : public QObject {
   // Timer1, the site check, runs from the start.
   static constexpr int kSiteCheckMs = 4000;
 
-  // `read_page` tells the site check what the view shows.
+  // `read_page` tells the site check and the end of a load what the view shows.
   BrowserSession(HostSettingLookup host_setting, std::function<ShownPage()> read_page,
                  QObject* parent = nullptr);
 
@@ -36,7 +36,7 @@ class BrowserSession : public QObject {
   // The view finished loading, well or not: the status shows `paginalista`, the caption the
   // title, the current address is copied and "Descargar Video" is allowed for YouTube watch
   // pages only. A failed load then shows "Error" as the caption.
-  void LoadFinished(bool ok, const ShownPage& page);
+  void LoadFinished(bool ok);
   // A navigation committed: the address box shows its address, which joins the box's list.
   void NavigationCompleted(const QString& location);
   // Timer1: the caption becomes the title, the address is copied, and the button and the menu
@@ -63,6 +63,7 @@ class BrowserSession : public QObject {
   void NavigationAdded(const QString& location);
 
  private:
+  ShownPage ReadPage() const;
   void SetCaption(const QString& caption);
   void SetCurrentAddress(const QString& address);
   void SetDownloadAllowed(bool allowed);

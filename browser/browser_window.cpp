@@ -153,9 +153,7 @@ void BrowserWindow::ConnectView() {
           [this](QListWidgetItem* item) { OpenFavourite(list1_->row(item)); });
 
   connect(view_, &QWebEngineView::loadStarted, session_, &BrowserSession::LoadStarted);
-  connect(view_, &QWebEngineView::loadFinished, session_, [this](bool ok) {
-    session_->LoadFinished(ok, {view_->url().toString(), view_->title()});
-  });
+  connect(view_, &QWebEngineView::loadFinished, session_, &BrowserSession::LoadFinished);
   connect(view_, &QWebEngineView::urlChanged, session_, [this](const QUrl& url) {
     if (!url.isEmpty()) session_->NavigationCompleted(url.toString());
   });
