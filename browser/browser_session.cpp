@@ -37,7 +37,6 @@ void BrowserSession::LoadFinished(bool ok) {
 }
 
 void BrowserSession::NavigationCompleted(const QString& location) {
-  address_list_.append(location);
   Q_EMIT NavigationAdded(location);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include "browser/browser_sites.h"
 
@@ -46,7 +45,6 @@ class BrowserSession : public QObject {
   QString Caption() const { return caption_; }
   QString Status() const { return status_; }
   QString CurrentAddress() const { return current_address_; }
-  QStringList AddressList() const { return address_list_; }
   bool DownloadAllowed() const { return download_allowed_; }
   bool QueueAllowed() const { return queue_allowed_; }
 
@@ -75,7 +73,6 @@ class BrowserSession : public QObject {
   QString caption_ = QStringLiteral("You Tube");
   QString status_;
   QString current_address_;
-  QStringList address_list_;
   bool download_allowed_ = false;
   bool queue_allowed_ = false;
 };
