@@ -1,14 +1,12 @@
 #include "menus/menu_window.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "appearance/appearance.h"
 #include "appearance/options_window.h"
-#include "common/desktop_services.h"
 #include "common/user_prompts.h"
 #include "converter/converter_window.h"
 #include "download/history_window.h"
@@ -19,7 +17,6 @@
 #include "menus/feedback_window.h"
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
-#include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "upload/upload_flow.h"
 

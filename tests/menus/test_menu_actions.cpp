@@ -1,7 +1,6 @@
 // The menu's rules without windows: the quality choice, "Reproducir Video" across runs, the
 // folder and pages the items open, the feedback request on the wire, the credits' scroll.
 
-#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 

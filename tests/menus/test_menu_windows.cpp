@@ -2,13 +2,9 @@
 // the about window's scroll, and the main window's gallery button.
 
 #include <QAction>
-#include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,7 +20,6 @@
 #include "menus/menu_window.h"
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
-#include "settings/program_values.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
