@@ -12,7 +12,6 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QUrl>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 #include "appearance/appearance.h"
