@@ -8,12 +8,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -26,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
 namespace {
@@ -108,10 +107,7 @@ int main(int argc, char** argv) {
   PrepareWebEngine();
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
-  QTemporaryDir folder;
-  qputenv("HOME", QFile::encodeName(folder.path()));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+  TestHome folder;
   SetAppFolder(folder.path());
 
   TestHttpServer server;
