@@ -17,6 +17,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Screen readers name each box by its label, in whichever language the texts are.
+void NameBoxesByLabels(const QWidget& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr) label->buddy()->setAccessibleName(label->text());
+  }
+}
+
+}  // namespace
+
 FeedbackWindow::FeedbackWindow(UserPrompts* prompts, const QString& feedback_host,
                                Appearance* appearance, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -64,18 +75,13 @@ FeedbackWindow::FeedbackWindow(UserPrompts* prompts, const QString& feedback_hos
   connect(&sender_, &FeedbackSender::Failed, this, &FeedbackWindow::OnFailed);
 
   ApplyDesignTexts(this, WindowTexts(u"Form5"));
-  // Screen readers name each box by its label.
-  for (QLabel* label : findChildren<QLabel*>()) {
-    if (label->buddy() != nullptr) label->buddy()->setAccessibleName(label->text());
-  }
+  NameBoxesByLabels(*this);
   resize(380, 320);
 }
 
 void FeedbackWindow::Load() {
   ApplyWindowTexts(this);
-  for (QLabel* label : findChildren<QLabel*>()) {
-    if (label->buddy() != nullptr) label->buddy()->setAccessibleName(label->text());
-  }
+  NameBoxesByLabels(*this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
 }
 
