@@ -82,10 +82,10 @@ AboutWindow::AboutWindow(QWidget* parent, const QString& credits)
 
   // Measured unwrapped; the drawing wraps at the box's width.
   const QString text = text1_->toPlainText();
-  text_height_ = text.isEmpty()
-                     ? 0
+  const int text_height =
+      text.isEmpty() ? 0
                      : QFontMetrics(pic_scroll_->font()).boundingRect(QRect(), 0, text).height();
-  scroll_ = CreditsScroll(kScrollBox.size(), text_height_);
+  scroll_ = CreditsScroll(kScrollBox.size(), text_height);
 
   timer1_.setObjectName(u"Timer1"_s);
   timer1_.setParent(this);

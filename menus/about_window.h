@@ -27,7 +27,7 @@ class AboutWindow : public QWidget {
   // The box's font, the height H of the credits in it without word wrap (0 for an empty
   // text), and the scroll state.
   QFont ScrollFont() const;
-  int TextHeight() const { return text_height_; }
+  int TextHeight() const { return scroll_.TextHeight(); }
   const CreditsScroll& Scroll() const { return scroll_; }
   // The rectangle the last tick drew the credits into, in pixels of the box.
   QRect DrawnRect() const { return drawn_; }
@@ -46,7 +46,6 @@ class AboutWindow : public QWidget {
   QWidget* pic_scroll_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
   QTimer timer1_;
-  int text_height_ = 0;
   CreditsScroll scroll_{QSize(), 0};
   QRect drawn_;
   bool centred_ = false;

@@ -12,6 +12,7 @@ class CreditsScroll {
   // `box`: the scroll box's size; `text_height`: H. A text 0 pixels high does not scroll.
   CreditsScroll(QSize box, int text_height);
 
+  int TextHeight() const { return text_height_; }
   bool Scrolls() const { return text_height_ > 0; }
   // The edges as drawn: left 0, right the box width; bottom - top is H.
   int Left() const { return 0; }
