@@ -35,8 +35,7 @@ void BrowserRun::SetHomeTo(const QString& current_address) {
 void BrowserRun::RecordClose(const QString& current_address, const QString& address_box_text) {
   if (values_.BrowserHome().isEmpty()) {
     values_.SetBrowserHome(
-        host_setting_ ? host_setting_(QStringLiteral("hosts"), QStringLiteral("YoutubeHost"))
-                      : QString());
+        LookUpHostSetting(host_setting_, QStringLiteral("hosts"), QStringLiteral("YoutubeHost")));
   } else if (!current_address.isEmpty()) {
     values_.SetBrowserHome(current_address);
   }

@@ -17,8 +17,8 @@ BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<Sho
 }
 
 QString BrowserSession::InitialAddressBoxText() const {
-  return host_setting_ ? host_setting_(QStringLiteral("hosts"), QStringLiteral("YoutubeWatchHost"))
-                       : QString();
+  return LookUpHostSetting(host_setting_, QStringLiteral("hosts"),
+                           QStringLiteral("YoutubeWatchHost"));
 }
 
 void BrowserSession::LoadStarted() {

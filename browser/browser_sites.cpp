@@ -7,10 +7,15 @@ namespace {
 const QString kDomains = QStringLiteral("domains");
 
 QString Domain(const HostSettingLookup& host_setting, const QString& key) {
-  return host_setting ? host_setting(kDomains, key) : QString();
+  return LookUpHostSetting(host_setting, kDomains, key);
 }
 
 }  // namespace
+
+QString LookUpHostSetting(const HostSettingLookup& host_setting, const QString& section,
+                          const QString& key) {
+  return host_setting ? host_setting(section, key) : QString();
+}
 
 QList<QString> BrowserSiteKeys() {
   return {QStringLiteral("youtube"), QStringLiteral("dailymotion"), QStringLiteral("tutv"),
@@ -35,7 +40,7 @@ bool IsYoutubeWatchPage(const QString& address, const HostSettingLookup& host_se
 
 QList<SiteShortcut> SiteShortcuts(const HostSettingLookup& host_setting) {
   const auto setting = [&host_setting](const char* section, const char* key) {
-    return host_setting ? host_setting(QLatin1String(section), QLatin1String(key)) : QString();
+    return LookUpHostSetting(host_setting, QLatin1String(section), QLatin1String(key));
   };
   const auto caption = [&setting](const char* key) { return setting("captions", key); };
   const auto home = [&setting](const char* key) { return setting("homepages", key); };
