@@ -54,6 +54,13 @@ class ClosingServer : public QTcpServer {
   }
 };
 
+// A port nobody listens on: a server's port, closed again.
+quint16 ClosedPort() {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  return closed.serverPort();
+}
+
 }  // namespace
 
 class UploadSessionTest : public QObject {
@@ -344,15 +351,9 @@ class UploadSessionTest : public QObject {
   }
 
   void ReportsARefusedConnection() {
-    quint16 port = 0;
-    {
-      QTcpServer closed;
-      closed.listen(QHostAddress::LocalHost, 0);
-      port = closed.serverPort();
-    }
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(port));
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.asked().first().text, u"El servidor rechazó la conexión"_s);
@@ -407,14 +408,8 @@ class UploadSessionTest : public QObject {
   }
 
   void KeepsTheButtonDisabledAfterATransferError() {
-    quint16 port = 0;
-    {
-      QTcpServer closed;
-      closed.listen(QHostAddress::LocalHost, 0);
-      port = closed.serverPort();
-    }
     Program program;
-    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(port));
+    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
     LoginSession login(program.context);
     login.SendLogin(u"a"_s, u"b"_s);
     QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
