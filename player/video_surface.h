@@ -23,5 +23,8 @@ class VideoSurface : public QWidget {
   QImage ScaledPicture(QSize size);
 
   QVideoFrame frame_;
+  // frame_ as last converted, kept until the next frame or another size: the control bar's
+  // updates repaint the picture under it, often between two frames.
+  QImage picture_;
   Qt::AspectRatioMode mode_ = Qt::KeepAspectRatio;
 };
