@@ -31,7 +31,6 @@ class MediaComponent : public QWidget {
   ~MediaComponent() override;
 
   void SetFlashVars(const QString& flash_vars) { flash_vars_ = flash_vars; }
-  QString FlashVars() const { return flash_vars_; }
   // Loads the movie at `address` (its path, then the query of flash variables). Nothing
   // plays when the movie file is missing, or when `file` names nothing playable.
   void LoadMovie(int layer, const QString& address);

@@ -11,7 +11,6 @@ class VideoSurface : public QWidget {
   explicit VideoSurface(QWidget* parent = nullptr);
   void SetFrame(const QVideoFrame& frame);
   void SetAspectRatioMode(Qt::AspectRatioMode mode);
-  QVideoFrame Frame() const { return frame_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
