@@ -106,7 +106,6 @@ class UploadSession : public QObject {
   QTimer timer3_;  // end of reply
   QTimer silence_;
   State state_ = State::kEditing;
-  bool connected_ = false;
   QString account_label_ = QStringLiteral("Subir Video");
   bool login_button_visible_ = true;
   QString file_path_;
