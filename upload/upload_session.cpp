@@ -171,7 +171,6 @@ void UploadSession::OnFailed(const QString& description) {
                               UserPrompts::Icon::kWarning);
   }
   FinishUpload();
-  reply_.clear();
   context_.values->SetUploadInProgress(QString());
 }
 
@@ -183,12 +182,10 @@ void UploadSession::Evaluate() {
     Message(UploadSucceededText(verdict.address));
     description_ = verdict.address;
     file_path_.clear();
-    reply_.clear();
     Q_EMIT Changed();
   } else {
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     Message(UploadFailedText());
-    reply_.clear();
   }
   context_.values->SetUploadInProgress(QString());
 }
@@ -197,7 +194,6 @@ void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
   FinishUpload();
   Message(UploadFailedText());
-  reply_.clear();
   context_.values->SetUploadInProgress(QString());
 }
 
@@ -210,6 +206,7 @@ void UploadSession::FinishUpload() {
   sender_.Close();
   file_.reset();
   request_ = {};
+  reply_.clear();
   SetState(State::kEditing);
   if (shown) Q_EMIT UploadEnded();
 }

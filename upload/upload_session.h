@@ -92,7 +92,7 @@ class UploadSession : public QObject {
   void OnFailed(const QString& description);
   void Evaluate();
   void EndWithoutReply();
-  // Timers off, connection closed, back to editing; tells the windows.
+  // Timers off, connection closed, reply dropped, back to editing; tells the windows.
   void FinishUpload();
   void Message(const QString& text);
   void SetState(State state);
