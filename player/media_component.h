@@ -65,6 +65,8 @@ class MediaComponent : public QWidget {
   void BuildControls();
   void PlayItem(int index);
   void ShowPicture(const QString& file);
+  // The picture view shows picture_pixmap_ at its own size, its aspect kept.
+  void FitPicture();
   void SetStatus(Status status);
   // `url` (empty: none) is what the player holds from now on.
   void SetMedium(const QUrl& url, MediaEngine::Action action);
