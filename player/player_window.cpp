@@ -178,7 +178,6 @@ void PlayerWindow::Load(const QString& command_line) {
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
   extractress(101, movie_path_);
-  ctrl_->setGeometry(rect());
   ctrl_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
     form3_->show();
