@@ -31,9 +31,6 @@ QString ExecArgument(const QString& path) {
   return u'"' + escaped + u'"';
 }
 
-// A line of an INI-like file, without its line end.
-QByteArray Trimmed(const QByteArray& line) { return line.trimmed(); }
-
 // Puts `id` first in the list of `key` inside `section`, adding the section or the key when
 // missing. Lines keep their own line ends.
 void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteArray& key,
@@ -41,7 +38,7 @@ void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteAr
   qsizetype section_at = -1;
   qsizetype section_end = lines.size();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QByteArray text = Trimmed(lines[i]);
+    const QByteArray text = lines[i].trimmed();
     if (text.startsWith('[')) {
       if (section_at >= 0) {
         section_end = i;
@@ -58,7 +55,7 @@ void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteAr
     return;
   }
   for (qsizetype i = section_at + 1; i < section_end; ++i) {
-    const QByteArray text = Trimmed(lines[i]);
+    const QByteArray text = lines[i].trimmed();
     const qsizetype equals = text.indexOf('=');
     if (equals < 0 || text.left(equals).trimmed() != key) continue;
     QList<QByteArray> ids = text.mid(equals + 1).trimmed().split(';');
@@ -74,7 +71,7 @@ void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteAr
   }
   // After the section's last line that holds something, so blank lines stay between sections.
   qsizetype insert_at = section_end;
-  while (insert_at > section_at + 1 && Trimmed(lines[insert_at - 1]).isEmpty()) --insert_at;
+  while (insert_at > section_at + 1 && lines[insert_at - 1].trimmed().isEmpty()) --insert_at;
   if (!lines[insert_at - 1].endsWith('\n')) lines[insert_at - 1] += line_end;
   lines.insert(insert_at, wanted_start + id + ';' + line_end);
 }

@@ -210,11 +210,15 @@ bool MediaComponent::ShowsPicture() const { return view_->currentWidget() == pic
 
 void MediaComponent::ShowPicture(const QString& file) {
   picture_pixmap_ = IsLocalFile(file) ? QPixmap(file) : QPixmap();
+  FitPicture();
+  view_->setCurrentWidget(picture_);
+}
+
+void MediaComponent::FitPicture() {
   picture_->setPixmap(picture_pixmap_.isNull()
                           ? QPixmap()
                           : picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio,
                                                    Qt::SmoothTransformation));
-  view_->setCurrentWidget(picture_);
 }
 
 void MediaComponent::PlayItem(int index) {
@@ -358,8 +362,7 @@ bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::Resize && watched == picture_ && !picture_pixmap_.isNull()) {
-    picture_->setPixmap(
-        picture_pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    FitPicture();
   }
   return QWidget::eventFilter(watched, event);
 }

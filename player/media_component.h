@@ -31,7 +31,6 @@ class MediaComponent : public QWidget {
   ~MediaComponent() override;
 
   void SetFlashVars(const QString& flash_vars) { flash_vars_ = flash_vars; }
-  QString FlashVars() const { return flash_vars_; }
   // Loads the movie at `address` (its path, then the query of flash variables). Nothing
   // plays when the movie file is missing, or when `file` names nothing playable.
   void LoadMovie(int layer, const QString& address);
@@ -66,6 +65,8 @@ class MediaComponent : public QWidget {
   void BuildControls();
   void PlayItem(int index);
   void ShowPicture(const QString& file);
+  // The picture view shows picture_pixmap_ at its own size, its aspect kept.
+  void FitPicture();
   void SetStatus(Status status);
   // `url` (empty: none) is what the player holds from now on.
   void SetMedium(const QUrl& url, MediaEngine::Action action);

@@ -123,7 +123,6 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   connect(ctrl_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
   connect(ctrl_, &MediaComponent::PlaybackStatusChanged, this,
           [this](MediaComponent::Status status) {
-            if (mpris_ == nullptr) return;
             mpris_->SetPlaybackStatus(
                 status == MediaComponent::Status::kPlaying  ? QStringLiteral("Playing")
                 : status == MediaComponent::Status::kPaused ? QStringLiteral("Paused")
@@ -142,12 +141,10 @@ PlayerWindow::PlayerWindow(QWidget* parent)
             ctrl_->SetFlashVars(flash_vars);
             ctrl_->LoadMovie(0, address);
             ctrl_->show();
-            if (mpris_ != nullptr && ctrl_->PlaybackStatus() != MediaComponent::Status::kPlaying)
-              mpris_->SetPlaybackStatus(QStringLiteral("Stopped"));
           });
   connect(session_, &PlayerSession::NowPlaying, this,
           [this](const QString&, bool show, const QString& title, const QString& artist,
-                 const QString& album) { OnNowPlaying(show, title, artist, album); });
+                 const QString& album) { mpris_->SetNowPlaying(show, title, artist, album); });
   connect(session_, &PlayerSession::BringToFront, this, [this] {
     if (isMinimized()) showNormal();
     raise();
@@ -155,9 +152,7 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   });
 
   auto control = [this](void (MediaComponent::*step)()) {
-    return [this, step] {
-      if (ctrl_ != nullptr) (ctrl_->*step)();
-    };
+    return [this, step] { (ctrl_->*step)(); };
   };
   mpris_ = new MprisService({[this] { Q_EMIT session_->BringToFront(); },
                              control(&MediaComponent::Play), control(&MediaComponent::Pause),
@@ -170,7 +165,7 @@ PlayerWindow::~PlayerWindow() { delete form3_; }
 
 void PlayerWindow::SetOuterSize(QSize size) {
   setFixedSize(size - kFrame);
-  if (ctrl_ != nullptr) ctrl_->setGeometry(rect());
+  ctrl_->setGeometry(rect());
 }
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
@@ -183,7 +178,6 @@ void PlayerWindow::Load(const QString& command_line) {
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
   extractress(101, movie_path_);
-  ctrl_->setGeometry(rect());
   ctrl_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
     form3_->show();
@@ -239,11 +233,6 @@ void PlayerWindow::skinfm(const QString& dats) {
 
 void PlayerWindow::ReceiveSecondStart(const QString& text) { session_->ReceiveSecondStart(text); }
 
-void PlayerWindow::OnNowPlaying(bool show, const QString& title, const QString& artist,
-                                const QString& album) {
-  if (mpris_ != nullptr) mpris_->SetNowPlaying(show, title, artist, album);
-}
-
 void PlayerWindow::ShowRightButtonMenu(QPoint position) {
   QMenu* menu = full_screen_ ? form3_->Menu2() : form3_->Menu();
   menu->popup(position);
@@ -289,7 +278,7 @@ void PlayerWindow::FullScreenStep() {
   // the foot of the picture, and the bar over it, off the screen.
   setWindowState(windowState() | Qt::WindowFullScreen);
   show();
-  if (ctrl_ != nullptr) ctrl_->setGeometry(rect());
+  ctrl_->setGeometry(rect());
   full_screen_ = true;
 }
 
@@ -306,7 +295,7 @@ void PlayerWindow::RestoreStep() {
 void PlayerWindow::closeEvent(QCloseEvent* event) {
   SavePlayerSettings();
   session_->Close();
-  if (ctrl_ != nullptr) ctrl_->Stop();
+  ctrl_->Stop();
   QFile::remove(movie_path_);
   event->accept();
   QCoreApplication::quit();

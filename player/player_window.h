@@ -11,7 +11,6 @@ class MediaComponent;
 class MprisService;
 class PlaylistWindow;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
 // Skin1: the player's skin object. A skin file is a Qt style sheet.
@@ -96,7 +95,6 @@ class PlayerWindow : public QWidget {
   void FullScreenStep();
   void RestoreStep();
   void ShowRightButtonMenu(QPoint position);
-  void OnNowPlaying(bool show, const QString& title, const QString& artist, const QString& album);
 
   QString movie_path_;
   Playlist playlist_;

@@ -29,6 +29,7 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
 
 void VideoSurface::SetFrame(const QVideoFrame& frame) {
   frame_ = frame;
+  picture_ = QImage();
   update();
 }
 
@@ -55,10 +56,11 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
   }
   // Converted at the screen's own pixels, so a scaled desktop gets a sharp picture.
   const qreal ratio = devicePixelRatioF();
-  QImage picture = ScaledPicture((QSizeF(target.size()) * ratio).toSize());
-  if (!picture.isNull()) {
-    picture.setDevicePixelRatio(ratio);
-    painter.drawImage(target.topLeft(), picture);
+  const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+  if (picture_.size() != pixels) picture_ = ScaledPicture(pixels);
+  if (!picture_.isNull()) {
+    picture_.setDevicePixelRatio(ratio);
+    painter.drawImage(target.topLeft(), picture_);
     return;
   }
   QVideoFrame::PaintOptions options;

@@ -11,7 +11,6 @@ class VideoSurface : public QWidget {
   explicit VideoSurface(QWidget* parent = nullptr);
   void SetFrame(const QVideoFrame& frame);
   void SetAspectRatioMode(Qt::AspectRatioMode mode);
-  QVideoFrame Frame() const { return frame_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,5 +22,8 @@ class VideoSurface : public QWidget {
   QImage ScaledPicture(QSize size);
 
   QVideoFrame frame_;
+  // frame_ as last converted, kept until the next frame or another size: the control bar's
+  // updates repaint the picture under it, often between two frames.
+  QImage picture_;
   Qt::AspectRatioMode mode_ = Qt::KeepAspectRatio;
 };

@@ -78,22 +78,8 @@ QString LoginHeaders() {
 }
 
 QByteArray FormUrlEncode(const QString& value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  QByteArray out;
-  for (const char byte : value.toUtf8()) {
-    const auto c = static_cast<unsigned char>(byte);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-        c == '-' || c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
+  // Qt keeps "-._~"; the form keeps "*" and the blank (then "+") and encodes "~".
+  return QUrl::toPercentEncoding(value, "* ", "~").replace(' ', '+');
 }
 
 QByteArray LoginBody(const QString& email, const QString& password) {

@@ -43,8 +43,6 @@ class UploadSender : public QObject {
   // Drops the connection without a signal.
   void Close();
 
-  qint64 BytesLeft() const { return total_ - reported_; }
-
  Q_SIGNALS:
   void Connected();
   // Bytes that left the program since the previous report, and bytes of the request not gone

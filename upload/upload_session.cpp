@@ -79,7 +79,6 @@ void UploadSession::StartUpload() {
     Message(failed);
     return;
   }
-  connected_ = false;
   sender_.Close();
   const UrlParts parts =
       ParseUrl(UploadAddress(context_.host_setting(u"hosts"_s, u"UploadHost"_s), account_label_));
@@ -117,7 +116,6 @@ void UploadSession::StartUpload() {
 
 void UploadSession::OnConnected() {
   if (state_ != State::kConnecting) return;
-  connected_ = true;
   progress_.Begin();
   timer1_.start(timings_.speed_ms);
   timer2_.start(timings_.time_left_ms);
@@ -159,7 +157,6 @@ void UploadSession::OnData(const QByteArray& bytes) {
 }
 
 void UploadSession::OnClosed() {
-  connected_ = false;
   sender_.Close();
   // With a reply in, Timer3 still evaluates it; without one nothing more can come.
   if (!reply_seen_) EndWithoutReply();
@@ -167,7 +164,6 @@ void UploadSession::OnClosed() {
 
 void UploadSession::OnFailed(const QString& description) {
   if (state_ == State::kEditing) return;
-  connected_ = false;
   timer1_.stop();
   timer2_.stop();
   if (context_.prompts != nullptr) {
@@ -175,7 +171,6 @@ void UploadSession::OnFailed(const QString& description) {
                               UserPrompts::Icon::kWarning);
   }
   FinishUpload();
-  reply_.clear();
   context_.values->SetUploadInProgress(QString());
 }
 
@@ -187,12 +182,10 @@ void UploadSession::Evaluate() {
     Message(UploadSucceededText(verdict.address));
     description_ = verdict.address;
     file_path_.clear();
-    reply_.clear();
     Q_EMIT Changed();
   } else {
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     Message(UploadFailedText());
-    reply_.clear();
   }
   context_.values->SetUploadInProgress(QString());
 }
@@ -201,7 +194,6 @@ void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
   FinishUpload();
   Message(UploadFailedText());
-  reply_.clear();
   context_.values->SetUploadInProgress(QString());
 }
 
@@ -211,10 +203,10 @@ void UploadSession::FinishUpload() {
   timer2_.stop();
   timer3_.stop();
   silence_.stop();
-  connected_ = false;
   sender_.Close();
   file_.reset();
   request_ = {};
+  reply_.clear();
   SetState(State::kEditing);
   if (shown) Q_EMIT UploadEnded();
 }

@@ -92,7 +92,7 @@ class UploadSession : public QObject {
   void OnFailed(const QString& description);
   void Evaluate();
   void EndWithoutReply();
-  // Timers off, connection closed, back to editing; tells the windows.
+  // Timers off, connection closed, reply dropped, back to editing; tells the windows.
   void FinishUpload();
   void Message(const QString& text);
   void SetState(State state);
@@ -106,7 +106,6 @@ class UploadSession : public QObject {
   QTimer timer3_;  // end of reply
   QTimer silence_;
   State state_ = State::kEditing;
-  bool connected_ = false;
   QString account_label_ = QStringLiteral("Subir Video");
   bool login_button_visible_ = true;
   QString file_path_;

@@ -46,6 +46,15 @@ QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
   return label;
 }
 
+// A one-line box of at most `max_length` characters, which its label's mnemonic focuses.
+QLineEdit* LabelledBox(QLabel* label, const QString& name, int max_length, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setMaxLength(max_length);
+  label->setBuddy(box);
+  return box;
+}
+
 // Sets a box's text back to the session's filtered one, keeping the cursor where it was.
 void ShowFiltered(QLineEdit* box, const QString& text) {
   if (box->text() == text) return;
@@ -96,10 +105,7 @@ void UploadWindow::BuildControls() {
   command2_->setObjectName(u"Command2"_s);
 
   auto* label1 = Label(u"SkinLabel1"_s, u"Título:"_s, this);
-  text3_ = new QLineEdit(this);
-  text3_->setObjectName(u"Text3"_s);
-  text3_->setMaxLength(35);
-  label1->setBuddy(text3_);
+  text3_ = LabelledBox(label1, u"Text3"_s, 35, this);
   auto* label2 = Label(u"SkinLabel2"_s, u"Descripcion:"_s, this);
   text4_ = new QPlainTextEdit(this);
   text4_->setObjectName(u"Text4"_s);
@@ -109,10 +115,7 @@ void UploadWindow::BuildControls() {
   text4_->setTabChangesFocus(true);
   label2->setBuddy(text4_);
   auto* label3 = Label(u"SkinLabel3"_s, u"Etiquetas:"_s, this);
-  text5_ = new QLineEdit(this);
-  text5_->setObjectName(u"Text5"_s);
-  text5_->setMaxLength(25);
-  label3->setBuddy(text5_);
+  text5_ = LabelledBox(label3, u"Text5"_s, 25, this);
   auto* label4 = Label(u"SkinLabel4"_s, u"Categoria:"_s, this);
   combo1_ = new QComboBox(this);
   combo1_->setObjectName(u"Combo1"_s);

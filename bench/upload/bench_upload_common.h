@@ -1,4 +1,4 @@
-// What both upload benchmark programs give the upload session: a program context with silent
+// What both upload benchmark programs give the upload session: a program context with recorded
 // prompts, the upload host, a token, and a form that passes the checks.
 #pragma once
 
@@ -7,21 +7,13 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
-#include "common/user_prompts.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "tests/support/scripted_prompts.h"
 #include "upload/upload_session.h"
 
 namespace bench_upload {
-
-class SilentPrompts : public UserPrompts {
- public:
-  void Message(const QString& text, const QString&, Icon) override { last = text; }
-  Answer Question(const QString&, const QString&) override { return Answer::kCancel; }
-  QString Input(const QString&, const QString&, const QString&) override { return {}; }
-  QString last;
-};
 
 struct Program {
   explicit Program(const QString& host) {
@@ -35,7 +27,7 @@ struct Program {
     };
     values.SetAuthToken(QStringLiteral("bench-token"));
   }
-  SilentPrompts prompts;
+  ScriptedPrompts prompts;
   SettingsStore settings;
   ProgramValues values;
   QNetworkAccessManager network;
@@ -53,8 +45,10 @@ inline void Fill(UploadSession& session, const QString& file) {
 }
 
 inline int Outcome(const Program& program) {
-  if (program.prompts.last.startsWith(QStringLiteral("Video Subido"))) return 0;
-  std::fprintf(stderr, "bench_upload: %s\n", qPrintable(program.prompts.last));
+  const QStringList texts = program.prompts.AskedTexts();
+  const QString last = texts.value(texts.size() - 1);  // empty when nothing was said
+  if (last.startsWith(QStringLiteral("Video Subido"))) return 0;
+  std::fprintf(stderr, "bench_upload: %s\n", qPrintable(last));
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "tests/upload/expected_atom_entry.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_request.h"
 
@@ -142,24 +143,7 @@ class UploadRequestTest : public QObject {
   void WritesTheAtomEntryLineByLine() {
     const QByteArray entry = AtomEntry(u"Tom & Jerry ñ"_s, u"una\ndos"_s, u"Travel"_s, u"a&b"_s);
     const QByteArray expected =
-        "<?xml version=\"1.0\"?>\r\n"
-        "<entry xmlns=\"http://www.w3.org/2005/Atom\"\r\n"
-        "   xmlns:media=\"http://search.yahoo.com/mrss/\"\r\n"
-        "   xmlns:yt=\"http://gdata.youtube.com/schemas/2007\">\r\n"
-        "   <media:group>\r\n"
-        "       <media:title type=\"plain\">Tom &amp; Jerry \xC3\xB1</media:title>\r\n"
-        "       <media:description type=\"plain\">\r\n"
-        "una\r\ndos\r\n"
-        "       </media:description>\r\n"
-        "       <media:category\r\n"
-        "           scheme=\"http://gdata.youtube.com/schemas/2007/categories.cat\">Travel\r\n"
-        "       </media:category>\r\n"
-        "       <media:category\r\n"
-        "           scheme=\"http://gdata.youtube.com/schemas/2007/developertags.cat\">kelvaro\r\n"
-        "       </media:category>\r\n"
-        "       <media:keywords>a&amp;b</media:keywords>\r\n"
-        "   </media:group>\r\n"
-        "</entry>\r\n";
+        ExpectedAtomEntry("Tom &amp; Jerry \xC3\xB1", "una\r\ndos", "a&amp;b");
     QCOMPARE(entry, expected);
   }
 

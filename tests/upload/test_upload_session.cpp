@@ -22,6 +22,7 @@
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
+#include "tests/upload/expected_atom_entry.h"
 #include "upload/login_session.h"
 #include "upload/upload_sender.h"
 #include "upload/upload_session.h"
@@ -53,6 +54,13 @@ class ClosingServer : public QTcpServer {
     listen(QHostAddress::LocalHost, 0);
   }
 };
+
+// A port nobody listens on: a server's port, closed again.
+quint16 ClosedPort() {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  return closed.serverPort();
+}
 
 }  // namespace
 
@@ -128,25 +136,9 @@ class UploadSessionTest : public QObject {
     const TestHttpRequest& request = server.Requests().first();
     const QByteArray body =
         "--f93dcbA3\r\n"
-        "Content-Type: application/atom+xml; charset=UTF-8\r\n\n"
-        "<?xml version=\"1.0\"?>\r\n"
-        "<entry xmlns=\"http://www.w3.org/2005/Atom\"\r\n"
-        "   xmlns:media=\"http://search.yahoo.com/mrss/\"\r\n"
-        "   xmlns:yt=\"http://gdata.youtube.com/schemas/2007\">\r\n"
-        "   <media:group>\r\n"
-        "       <media:title type=\"plain\">Tom &amp; Jerry \xC3\xB1</media:title>\r\n"
-        "       <media:description type=\"plain\">\r\n"
-        "l\xC3\xADnea 1\r\nl\xC3\xADnea 2\r\n"
-        "       </media:description>\r\n"
-        "       <media:category\r\n"
-        "           scheme=\"http://gdata.youtube.com/schemas/2007/categories.cat\">Travel\r\n"
-        "       </media:category>\r\n"
-        "       <media:category\r\n"
-        "           scheme=\"http://gdata.youtube.com/schemas/2007/developertags.cat\">kelvaro\r\n"
-        "       </media:category>\r\n"
-        "       <media:keywords>gato &amp; rat\xC3\xB3n</media:keywords>\r\n"
-        "   </media:group>\r\n"
-        "</entry>\r\n"
+        "Content-Type: application/atom+xml; charset=UTF-8\r\n\n" +
+        ExpectedAtomEntry("Tom &amp; Jerry \xC3\xB1", "l\xC3\xADnea 1\r\nl\xC3\xADnea 2",
+                          "gato &amp; rat\xC3\xB3n") +
         "\r\n"
         "--f93dcbA3\r\n"
         "Content-Type: application/octet-stream\r\n"
@@ -344,15 +336,9 @@ class UploadSessionTest : public QObject {
   }
 
   void ReportsARefusedConnection() {
-    quint16 port = 0;
-    {
-      QTcpServer closed;
-      closed.listen(QHostAddress::LocalHost, 0);
-      port = closed.serverPort();
-    }
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(port));
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.asked().first().text, u"El servidor rechazó la conexión"_s);
@@ -407,14 +393,8 @@ class UploadSessionTest : public QObject {
   }
 
   void KeepsTheButtonDisabledAfterATransferError() {
-    quint16 port = 0;
-    {
-      QTcpServer closed;
-      closed.listen(QHostAddress::LocalHost, 0);
-      port = closed.serverPort();
-    }
     Program program;
-    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(port));
+    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
     LoginSession login(program.context);
     login.SendLogin(u"a"_s, u"b"_s);
     QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
