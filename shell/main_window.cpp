@@ -221,8 +221,6 @@ void MainWindow::BuildControls() {
   // Not built yet: say so rather than do nothing.
   connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
           &MainWindow::GalleryRequested);
-  connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
-          &MainWindow::BrowserRequested);
 }
 
 void MainWindow::Load() {
