@@ -218,7 +218,6 @@ void MainWindow::BuildControls() {
 
   connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
           &MainWindow::BrowserRequested);
-  // Not built yet: say so rather than do nothing.
   connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
           &MainWindow::GalleryRequested);
 }
