@@ -223,7 +223,7 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::Load() {
-  if (shell_.UsesLanguageTexts()) ApplyMainWindowTexts(this);
+  context_.settings->ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
   aplicarskin();
   shell_.CheckConnectionAtLoad();
 }
