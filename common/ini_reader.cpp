@@ -11,14 +11,6 @@ namespace {
 // The profile routine fills a 256-character buffer, terminator included.
 constexpr qsizetype kMaxValueLength = 255;
 
-QStringView TrimBlanks(QStringView text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.sliced(begin, end - begin);
-}
-
 QStringView Unquoted(QStringView value) {
   if (value.size() >= 2) {
     const QChar first = value.front();
