@@ -31,12 +31,7 @@ struct TextCache {
 
 QSet<QString> ProgramKeys() {
   QSet<QString> keys;
-  for (const KeyText& text : RuntimeTexts()) keys.insert(text.key.toString().toCaseFolded());
-  for (const WindowTextTable& table : WindowTextTables()) {
-    for (const TextPlace& place : table.places) {
-      keys.insert(place.text.key.toString().toCaseFolded());
-    }
-  }
+  for (const KeyText& text : AllKeyTexts()) keys.insert(text.key.toString().toCaseFolded());
   return keys;
 }
 

@@ -393,6 +393,15 @@ std::span<const TextPlace> WindowTexts(QStringView window) {
 
 std::span<const KeyText> RuntimeTexts() { return kRuntime; }
 
+QList<KeyText> AllKeyTexts() {
+  QList<KeyText> all;
+  for (const WindowTextTable& table : kWindowTables) {
+    for (const TextPlace& place : table.places) all.append(place.text);
+  }
+  for (const KeyText& text : kRuntime) all.append(text);
+  return all;
+}
+
 QString RuntimeText(RuntimeTextKey which) {
   QString text = LookupKeyText(kRuntime[static_cast<size_t>(which)]);
   if (which == RuntimeTextKey::kAyudasdmon) {
