@@ -5,8 +5,8 @@
 
 // A temporary home for one test run: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into it
 // from its construction on, so nothing a test does reaches the real user's files (documents,
-// configuration, autostart entries, the single-instance rendezvous). Read like the QTemporaryDir it
-// is.
+// configuration, autostart entries, the single-instance rendezvous). Read like the
+// QTemporaryDir it is.
 class TestHome : public QTemporaryDir {
  public:
   TestHome() {
