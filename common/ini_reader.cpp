@@ -112,6 +112,10 @@ QHash<QString, QString> ReadIniValues(const QString& path, const QString& sectio
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& default_text, IniEncoding encoding) {
   if (auto value = ReadIniValue(path, section, key, encoding)) return *value;
+  return ProfileDefault(default_text);
+}
+
+QString ProfileDefault(const QString& default_text) {
   qsizetype end = default_text.size();
   while (end > 0 && default_text[end - 1] == u' ') --end;
   return Limited(QStringView(default_text).first(end)).toString();

@@ -82,6 +82,5 @@ void SetLanguageFile(const QString& path) {
 
 QString LookupText(const QString& key, const QString& default_text) {
   if (auto text = FileText(LanguageFile(), key.toCaseFolded())) return *text;
-  // No such key: the default, shaped as the reader shapes it.
-  return ReadProfileString(QString(), QString(), QString(), default_text, IniEncoding::kAnsi);
+  return ProfileDefault(default_text);
 }
