@@ -11,6 +11,9 @@
 
 namespace {
 
+// The one section of a language file the program reads.
+const QString kSection = QStringLiteral("Kelvaro Youtube Lenguajes");
+
 QString& LanguageFileHolder() {
   static QString path;
   return path;
@@ -51,14 +54,12 @@ std::optional<QString> FileText(const QString& path, const QString& folded_key) 
     if (cache.read_keys.isEmpty()) cache.read_keys = ProgramKeys();
     cache.read_keys.insert(folded_key);
     if (exists) {
-      cache.values = ReadIniValues(path, QStringLiteral("Kelvaro Youtube Lenguajes"),
-                                   cache.read_keys, IniEncoding::kAnsi);
+      cache.values = ReadIniValues(path, kSection, cache.read_keys, IniEncoding::kAnsi);
     }
   } else if (!cache.read_keys.contains(folded_key)) {
     cache.read_keys.insert(folded_key);
     if (exists) {
-      if (auto value = ReadIniValue(path, QStringLiteral("Kelvaro Youtube Lenguajes"), folded_key,
-                                    IniEncoding::kAnsi)) {
+      if (auto value = ReadIniValue(path, kSection, folded_key, IniEncoding::kAnsi)) {
         cache.values.insert(folded_key, *value);
       }
     }
