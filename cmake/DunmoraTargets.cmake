@@ -5,6 +5,7 @@ add_library(dunmora_base INTERFACE)
 target_include_directories(dunmora_base INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(dunmora_base INTERFACE
   QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+target_compile_options(dunmora_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # The product's own code says which encoding every text conversion uses. Tests, which spell
 # their expectations as plain literals, are left out.
@@ -16,7 +17,6 @@ function(dunmora_program name)
   target_link_libraries(${name} PRIVATE dunmora_base)
   target_compile_definitions(${name} PRIVATE ${DUNMORA_STRICT_TEXT})
 endfunction()
-target_compile_options(dunmora_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # dunmora_core_library(<name> <sources...>): a folder's logic. It may link Qt Core and
 # Network only; dunmora_check_core_targets() refuses anything that brings in a window system.

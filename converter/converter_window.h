@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class Appearance;
 struct AppContext;
 
 // The converter window, Form12: it shows a ConverterSession and forwards the user's acts to it.

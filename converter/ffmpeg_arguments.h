@@ -24,12 +24,12 @@ struct FfmpegOptions {
 };
 FfmpegOptions TranslateOptions(const QString& legacy_options);
 
-// The ffmpeg runs of a conversion, one argument list each. ffmpeg reports its progress on
-// standard output and its log at the info level, each line tagged with its level, on standard
-// error: the log tells the input's duration, so no second program has to read the input.
-// One run each: two for two-pass, whose first
-// writes its statistics and a throw-away output into `work_folder`. No shell reads them:
-// input and output are absolute paths, so no name is taken for an option or a protocol.
+// The ffmpeg runs of a conversion, one argument list each: two for two-pass, whose first
+// writes its statistics and a throw-away output into `work_folder`. ffmpeg reports its progress
+// on standard output and its log at the info level, each line tagged with its level, on
+// standard error: the log tells the input's duration, so no second program has to read the
+// input. No shell reads them: input and output are absolute paths, so no name is taken for an
+// option or a protocol.
 QList<QStringList> FfmpegRuns(const ConverterCommand& command, const QString& work_folder);
 
 // Seconds of a time text as ffmpeg reads it: "90", "1:30", "00:1:30.000".

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The one section of a language file the program reads.
+const QString kSection = QStringLiteral("Kelvaro Youtube Lenguajes");
+
 QString& LanguageFileHolder() {
   static QString path;
   return path;
@@ -31,12 +34,7 @@ struct TextCache {
 
 QSet<QString> ProgramKeys() {
   QSet<QString> keys;
-  for (const KeyText& text : RuntimeTexts()) keys.insert(text.key.toString().toCaseFolded());
-  for (const WindowTextTable& table : WindowTextTables()) {
-    for (const TextPlace& place : table.places) {
-      keys.insert(place.text.key.toString().toCaseFolded());
-    }
-  }
+  for (const KeyText& text : AllKeyTexts()) keys.insert(text.key.toString().toCaseFolded());
   return keys;
 }
 
@@ -56,14 +54,12 @@ std::optional<QString> FileText(const QString& path, const QString& folded_key) 
     if (cache.read_keys.isEmpty()) cache.read_keys = ProgramKeys();
     cache.read_keys.insert(folded_key);
     if (exists) {
-      cache.values = ReadIniValues(path, QStringLiteral("Kelvaro Youtube Lenguajes"),
-                                   cache.read_keys, IniEncoding::kAnsi);
+      cache.values = ReadIniValues(path, kSection, cache.read_keys, IniEncoding::kAnsi);
     }
   } else if (!cache.read_keys.contains(folded_key)) {
     cache.read_keys.insert(folded_key);
     if (exists) {
-      if (auto value = ReadIniValue(path, QStringLiteral("Kelvaro Youtube Lenguajes"), folded_key,
-                                    IniEncoding::kAnsi)) {
+      if (auto value = ReadIniValue(path, kSection, folded_key, IniEncoding::kAnsi)) {
         cache.values.insert(folded_key, *value);
       }
     }
@@ -87,6 +83,5 @@ void SetLanguageFile(const QString& path) {
 
 QString LookupText(const QString& key, const QString& default_text) {
   if (auto text = FileText(LanguageFile(), key.toCaseFolded())) return *text;
-  // No such key: the default, shaped as the reader shapes it.
-  return ReadProfileString(QString(), QString(), QString(), default_text, IniEncoding::kAnsi);
+  return ProfileDefault(default_text);
 }

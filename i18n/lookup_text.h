@@ -3,7 +3,7 @@
 #include <QString>
 
 // The language file of this run: AppFolder + "/Ing.lng" or "/Fra.lng", or empty for the
-// built-in Spanish texts. Set once at start by LoadSettings().
+// built-in Spanish texts. Set once at start, from the language value LoadSettings() read.
 QString LanguageFile();
 void SetLanguageFile(const QString& path);
 

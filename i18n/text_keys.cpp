@@ -286,7 +286,7 @@ constexpr KeyText kRuntime[] = {
     {u"creditoslibres", u"Se apoya en estas bibliotecas libres:"},
     {u"creditosgracias", u"Gracias por usarlo"},
     {u"errorpag", u"Error"},
-    {u"favorites", u"Favoritos"},
+    kFavorites,
     {u"agregafav", u"Agrega esta pagina web a Favoritos"},
     {u"nombrefav", u"Nombre:"},
     {u"ir", u"Ir"},
@@ -368,7 +368,7 @@ constexpr KeyText kRuntime[] = {
     {u"verificasubida", u"Verifica que el video se haya subido en tu cuenta."},
     {u"verificausuario", u"Verifica tu nombre de usuario y contraseña"},
     {u"fondo", u"Fondo"},
-    {u"video", u"Video"},
+    kVideo,
     {u"reanudando", u"Reanudando (%1 de %2)..."},
     {u"ytdlpparado", u"yt-dlp dejó de responder"},
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
@@ -392,6 +392,15 @@ std::span<const TextPlace> WindowTexts(QStringView window) {
 }
 
 std::span<const KeyText> RuntimeTexts() { return kRuntime; }
+
+QList<KeyText> AllKeyTexts() {
+  QList<KeyText> all;
+  for (const WindowTextTable& table : kWindowTables) {
+    for (const TextPlace& place : table.places) all.append(place.text);
+  }
+  for (const KeyText& text : kRuntime) all.append(text);
+  return all;
+}
 
 QString RuntimeText(RuntimeTextKey which) {
   QString text = LookupKeyText(kRuntime[static_cast<size_t>(which)]);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <span>
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -200,6 +201,10 @@ enum class RuntimeTextKey {
 
 // Indexed by RuntimeTextKey.
 std::span<const KeyText> RuntimeTexts();
+
+// Every place's text of the load tables, in their order, then RuntimeTexts(): each key as often
+// as it is used.
+QList<KeyText> AllKeyTexts();
 
 // The looked-up text of `which`. In the help text, every "%1" of the Spanish default or of the
 // language file's text becomes the support e-mail address (host setting SupportEmail of

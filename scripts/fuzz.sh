@@ -9,7 +9,7 @@
 # runs only those. Corpora grow in BUILD_DIR/fuzz-work/<name>,
 # seeded from tests/fuzz/corpus; crashes land in BUILD_DIR/fuzz-work/findings/<name>.
 set -eu
-seconds=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR] [JOBS] [RUNS]}
+seconds=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR] [JOBS] [RUNS] [HARNESS...]}
 build=${2:-build-fuzz}
 jobs=${3:-3}
 runs=${4:--1}

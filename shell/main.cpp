@@ -43,15 +43,14 @@ int main(int argc, char** argv) {
 
   const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
   values.SetStartupMode(ChooseStartMode(command_line));
-  settings.LoadSettings();
+  Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
+  settings.LoadSettings([&appearance](const QString& name) { appearance.ApplySkinByName(name); });
   // The language of the whole run, chosen once.
   SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
   // Qt's own buttons and dialogs speak the same language, from the first window on.
   InstallQtTranslations(QtLanguageFor(settings.LanguageValue()));
   // Every window without an icon of its own, the prompts included.
   QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
-  Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
-  if (settings.SkinName() != u"Normal") appearance.ApplySkinByName(settings.SkinName());
 
   switch (values.StartupMode()) {
     case StartMode::kConverter: {

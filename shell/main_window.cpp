@@ -218,15 +218,12 @@ void MainWindow::BuildControls() {
 
   connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
           &MainWindow::BrowserRequested);
-  // Not built yet: say so rather than do nothing.
   connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
           &MainWindow::GalleryRequested);
-  connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
-          &MainWindow::BrowserRequested);
 }
 
 void MainWindow::Load() {
-  if (shell_.UsesLanguageTexts()) ApplyMainWindowTexts(this);
+  context_.settings->ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
   aplicarskin();
   shell_.CheckConnectionAtLoad();
 }

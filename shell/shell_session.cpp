@@ -12,8 +12,6 @@
 ShellSession::ShellSession(AppContext& context, DownloadSession& downloads)
     : context_(context), downloads_(downloads) {}
 
-bool ShellSession::UsesLanguageTexts() const { return context_.settings->UsesLanguageFile(); }
-
 void ShellSession::CheckConnectionAtLoad() {
   if (!StartsInTray()) CheckConnection();
 }

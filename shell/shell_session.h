@@ -11,8 +11,6 @@ class ShellSession {
   // `context` and `downloads` outlive the session.
   ShellSession(AppContext& context, DownloadSession& downloads);
 
-  // The load step: true when the texts of the language file replace the design texts.
-  bool UsesLanguageTexts() const;
   // The load step's connection check, skipped at a log-on start (that start checks when the
   // window first leaves the tray).
   void CheckConnectionAtLoad();

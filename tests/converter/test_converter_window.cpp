@@ -21,6 +21,7 @@
 #include "settings/program_values.h"
 #include "tests/converter/tone_files.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
 #include "tests/support/x11_windows.h"
 
 using namespace Qt::StringLiterals;
@@ -501,13 +502,8 @@ class ConverterWindowTest : public QObject {
     const QString clip = dir_.filePath(u"mi clip.v1.flv"_s);
     QFile(clip).open(QIODevice::WriteOnly);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"QT_QPA_PLATFORM"_s);
-    env.insert(u"HOME"_s, dir_.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, dir_.filePath(u"config"_s));
-    env.insert(u"XDG_DATA_HOME"_s, dir_.filePath(u"data"_s));
     QProcess program;
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(ProgramEnvironment(dir_));
     program.start(app_folder + u"/dunmora"_s, {clip, u"convertir"_s});
     QVERIFY(program.waitForStarted());
     const X11Windows::Id converter =

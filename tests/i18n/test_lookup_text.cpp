@@ -26,16 +26,6 @@ const QString kSection = QStringLiteral("Kelvaro Youtube Lenguajes");
 
 QString ShippedFile(const char* name) { return QStringLiteral(DUNMORA_DATA_DIR "/") + name; }
 
-// Every place and run-time text, as the program's windows see them.
-QList<KeyText> AllKeyTexts() {
-  QList<KeyText> all;
-  for (const WindowTextTable& table : WindowTextTables()) {
-    for (const TextPlace& place : table.places) all.append(place.text);
-  }
-  for (const KeyText& text : RuntimeTexts()) all.append(text);
-  return all;
-}
-
 QSet<QString> AllKeys() {
   QSet<QString> keys;
   for (const KeyText& text : AllKeyTexts()) keys.insert(text.key.toString());

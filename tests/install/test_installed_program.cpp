@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "shell/main_window.h"
+#include "tests/support/test_home.h"
 #include "tests/support/x11_windows.h"
 
 namespace {
@@ -99,11 +100,7 @@ class InstalledProgramTest : public QObject {
     const X11Windows x11;
     QVERIFY(x11.IsOpen());
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcessEnvironment env = ProgramEnvironment(home);
     // A runtime folder of its own: a copy started by another test would take the hand-off.
     const QString runtime = home.filePath(QStringLiteral("runtime"));
     QVERIFY(QDir().mkpath(runtime));

@@ -234,6 +234,18 @@ class MainWindowTest : public QObject {
     Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::Context);
     QCOMPARE(menu.count(), 2);
   }
+
+  void EachButtonAsksOnceForItsWindow() {
+    MainWindow window(context_);
+    QSignalSpy browser(&window, &MainWindow::BrowserRequested);
+    QSignalSpy gallery(&window, &MainWindow::GalleryRequested);
+    Child<QPushButton>(window, "Command3")->click();
+    QCOMPARE(browser.count(), 1);
+    QCOMPARE(gallery.count(), 0);
+    Child<QPushButton>(window, "Command4")->click();
+    QCOMPARE(browser.count(), 1);
+    QCOMPARE(gallery.count(), 1);
+  }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "shell/main_window.h"
+#include "tests/support/test_home.h"
 #include "tests/support/x11_windows.h"
 
 class RealProgramTest : public QObject {
@@ -27,11 +28,7 @@ class RealProgramTest : public QObject {
       QVERIFY(QFile::copy(source + u'/' + name, app_folder + u'/' + name));
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcessEnvironment env = ProgramEnvironment(dir);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     QProcess program;
     program.setProcessEnvironment(env);

@@ -56,12 +56,8 @@ QString Trimmed(QStringView text) {
 // The Spanish defaults whose looked-up text in the current file is another: seen in a window,
 // each is a text left untranslated.
 QSet<QString> UntranslatedTexts() {
-  QList<KeyText> all(RuntimeTexts().begin(), RuntimeTexts().end());
-  for (const WindowTextTable& table : WindowTextTables()) {
-    for (const TextPlace& place : table.places) all.append(place.text);
-  }
   QSet<QString> spanish;
-  for (const KeyText& text : all) {
+  for (const KeyText& text : AllKeyTexts()) {
     if (LookupKeyText(text) != Trimmed(text.spanish)) spanish.insert(Trimmed(text.spanish));
   }
   return spanish;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 // A temporary home for one test run: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into it
 // from its construction on, so nothing a test does reaches the real user's files (documents,
-// configuration, autostart entries, the single-instance rendezvous). Read like the QTemporaryDir it
-// is.
+// configuration, autostart entries, the single-instance rendezvous). Read like the
+// QTemporaryDir it is.
 class TestHome : public QTemporaryDir {
  public:
   TestHome() {
@@ -19,3 +20,15 @@ class TestHome : public QTemporaryDir {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path()));
   }
 };
+
+// The environment of a real program a test starts on the display of the run: HOME,
+// XDG_CONFIG_HOME and XDG_DATA_HOME inside `home`, laid out as in a TestHome, and no offscreen
+// platform. The runtime folder is the caller's to choose.
+inline QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  return env;
+}
