@@ -220,7 +220,8 @@ class SkinnedWindowsTest : public QObject {
     program_.values.SetStartupMode(StartMode::kLogon);
     Start(QStringLiteral("Copper"), QStringLiteral("clasico"));
     auto main = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
-    // Skipped at the load of a log-on start; the tray's first restore runs it.
+    // A log-on start leaves the hidden main window unskinned at start; the tray's first
+    // restore runs the skin step.
     QVERIFY(main->styleSheet().isEmpty());
     logon_ = false;
     main->aplicarskin();
