@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
@@ -20,6 +19,7 @@
 #include "common/file_dialog.h"
 #include "common/paths.h"
 #include "common/registry.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "settings/settings_store.h"
@@ -237,7 +237,5 @@ void OptionsWindow::Accept() {
 
 void OptionsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centred_ || screen() == nullptr) return;
-  centred_ = true;
-  move(screen()->availableGeometry().center() - rect().center());
+  CentreAtFirstShow(*this, centred_);
 }

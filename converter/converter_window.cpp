@@ -17,13 +17,13 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "converter/converter_close.h"
 #include "i18n/apply_texts.h"
 #include "i18n/lookup_text.h"
@@ -591,7 +591,5 @@ void ConverterWindow::closeEvent(QCloseEvent* event) {
 
 void ConverterWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centred_ || screen() == nullptr) return;
-  centred_ = true;
-  move(screen()->availableGeometry().center() - rect().center());
+  CentreAtFirstShow(*this, centred_);
 }

@@ -1,14 +1,13 @@
 #include "menus/about_window.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -155,9 +154,5 @@ void AboutWindow::keyPressEvent(QKeyEvent* event) {
 
 void AboutWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  const QScreen* screen =
-      this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
-  if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+  CentreAtFirstShow(*this, centred_);
 }

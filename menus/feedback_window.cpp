@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "appearance/appearance.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 
@@ -105,7 +105,5 @@ void FeedbackWindow::OnFailed(const QString& response_info) {
 
 void FeedbackWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centred_ || screen() == nullptr) return;
-  centred_ = true;
-  move(screen()->availableGeometry().center() - rect().center());
+  CentreAtFirstShow(*this, centred_);
 }

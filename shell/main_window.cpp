@@ -2,14 +2,12 @@
 
 #include <utility>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolTip>
@@ -17,6 +15,7 @@
 #include "appearance/main_window_skin.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "menus/found_videos_window.h"
@@ -237,7 +236,7 @@ void MainWindow::ShowAtStart() {
     show();
     return;
   }
-  CenterOnScreen();
+  CentreAtFirstShow(*this, centred_);
   if (shell_.HidesIntoTray()) {
     tray_->show();
   } else {
@@ -245,17 +244,8 @@ void MainWindow::ShowAtStart() {
   }
 }
 
-void MainWindow::CenterOnScreen() {
-  centred_ = true;
-  const QScreen* screen =
-      this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-}
-
 void MainWindow::showEvent(QShowEvent* event) {
-  if (!centred_) CenterOnScreen();
+  CentreAtFirstShow(*this, centred_);
   QWidget::showEvent(event);
 }
 

@@ -77,7 +77,6 @@ class MainWindow : public QWidget {
   void ShowDisplay(DownloadDisplay display, const QString& text);
   void OnTrayActivated(int reason);
   void RestoreFromTray();
-  void CenterOnScreen();
 
   AppContext& context_;
   Appearance* appearance_;

@@ -2,9 +2,9 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QScreen>
 
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "shell/start_steps.h"
@@ -57,10 +57,7 @@ SplashWindow::SplashWindow(AppContext& context, std::function<void()> show_main_
   hand_over_timer_.setSingleShot(true);
   connect(&hand_over_timer_, &QTimer::timeout, this, &SplashWindow::HandOver);
 
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  CentreOnScreen(*this);
 }
 
 void SplashWindow::Load() {

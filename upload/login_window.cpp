@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 
 using namespace Qt::StringLiterals;
@@ -71,9 +71,7 @@ LoginWindow::LoginWindow(AppContext& context, QWidget* parent)
 
 void LoginWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (centred_ || screen() == nullptr) return;
-  centred_ = true;
-  move(screen()->availableGeometry().center() - rect().center());
+  CentreAtFirstShow(*this, centred_);
 }
 
 void LoginWindow::Refresh() { command1_->setEnabled(session_.SendEnabled()); }

@@ -10,13 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
@@ -33,12 +33,6 @@ constexpr int Px(int twips) { return twips / 15; }
 
 constexpr Qt::WindowFlags kFixedDialog =
     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-void CentreOnScreen(QWidget* window, bool& centred) {
-  if (centred || window->screen() == nullptr) return;
-  centred = true;
-  window->move(window->screen()->availableGeometry().center() - window->rect().center());
-}
 
 QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -209,7 +203,7 @@ void UploadWindow::closeEvent(QCloseEvent* event) {
 
 void UploadWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  CentreOnScreen(this, centred_);
+  CentreAtFirstShow(*this, centred_);
 }
 
 ProgressWindow::ProgressWindow(UploadSession& session, QWidget* parent)
@@ -262,5 +256,5 @@ void ProgressWindow::Refresh() {
 
 void ProgressWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  CentreOnScreen(this, centred_);
+  CentreAtFirstShow(*this, centred_);
 }
