@@ -11,18 +11,10 @@
 #include "common/paths.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-}  // namespace
 
 class BrowserCoreTest : public QObject {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "common/ini_reader.h"
+#include "tests/support/test_files.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,11 +11,6 @@ namespace {
 
 const QString kSection = u"Kelvaro Youtube Lenguajes"_s;
 const QByteArray kHeader = "[Kelvaro Youtube Lenguajes]\r\n";
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 }  // namespace
 

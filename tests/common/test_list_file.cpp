@@ -4,6 +4,7 @@
 
 #include "common/list_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/test_files.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,16 +28,6 @@ QString Describe(const QList<ListRecord>& records) {
     lines << fields.join(u',');
   }
   return lines.join(u'\n');
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace

@@ -7,20 +7,11 @@
 #include "queue/download_queue.h"
 #include "queue/queue_file.h"
 #include "tests/queue/scripted_main_window.h"
+#include "tests/support/test_files.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray Waiting(std::initializer_list<const char*> addresses) {
   QByteArray bytes;

@@ -15,17 +15,13 @@
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList Texts(const QListWidget* list) {
   QStringList texts;
