@@ -7,7 +7,6 @@
 //    program's entry does and ends at its first paint; 15 interleaved runs with "Normal" and
 //    with a skin, wall time per process. Goal: the median with a skin at most 1.2x "Normal".
 
-#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
@@ -16,6 +15,7 @@
 #include <QProcess>
 
 #include "appearance/appearance.h"
+#include "bench/support/median.h"
 #include "common/paths.h"
 #include "converter/converter_window.h"
 #include "settings/app_context.h"
@@ -39,11 +39,6 @@ AppContext BenchContext(SettingsStore& settings, ProgramValues& values) {
 
 constexpr int kSwitches = 60;
 constexpr int kStartRuns = 15;
-
-double Median(QList<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Counts the paints a window receives.
 class PaintCounter : public QObject {

@@ -4,7 +4,6 @@
 // cost of one opening until the status label says "Listo", beside a bare QWebEngineView
 // loading the same page in the same profile (the floor). Goal: memory after cycle 10 within
 // 40 MiB of what it was after cycle 1. Exits 1 when the goal is missed.
-#include <algorithm>
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "bench/support/median.h"
 #include "browser/browser_launcher.h"
 #include "browser/browser_window.h"
 #include "browser/web_engine_setup.h"
@@ -94,11 +94,6 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 30000) {
   timer.start();
   while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
-}
-
-double Median(QList<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

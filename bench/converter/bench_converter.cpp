@@ -4,7 +4,6 @@
 // the converter's own CPU, the CPU of all its child processes against plain ffmpeg's, and a
 // census of the processes the runner starts besides the conversion itself.
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -22,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/support/median.h"
 #include "common/paths.h"
 #include "converter/converter_command.h"
 #include "converter/converter_runner.h"
@@ -42,11 +42,6 @@ double CpuMs(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return Ms(usage.ru_utime, usage.ru_stime);
-}
-
-double Median(QList<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 struct Sample {
