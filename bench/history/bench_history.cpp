@@ -75,10 +75,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   int looked_up = 0;
-  for (const KeyText& text : RuntimeTexts()) looked_up += !LookupKeyText(text).isEmpty();
-  for (const WindowTextTable& table : WindowTextTables()) {
-    for (const TextPlace& place : table.places) looked_up += !LookupKeyText(place.text).isEmpty();
-  }
+  for (const KeyText& text : AllKeyTexts()) looked_up += !LookupKeyText(text).isEmpty();
   const double texts = clock.nsecsElapsed() / 1e9;
   const double wc_language = WcSeconds(language);
 
