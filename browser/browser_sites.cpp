@@ -12,11 +12,6 @@ QString Domain(const HostSettingLookup& host_setting, const QString& key) {
 
 }  // namespace
 
-QString LookUpHostSetting(const HostSettingLookup& host_setting, const QString& section,
-                          const QString& key) {
-  return host_setting ? host_setting(section, key) : QString();
-}
-
 QList<QString> BrowserSiteKeys() {
   return {QStringLiteral("youtube"), QStringLiteral("dailymotion"), QStringLiteral("tutv"),
           QStringLiteral("yahoo"),   QStringLiteral("joj"),         QStringLiteral("xvideos"),

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QString>
 #include <QUrl>
 
-// sites.ini: section and key to value.
-using HostSettingLookup = std::function<QString(const QString& section, const QString& key)>;
-
-// The value `host_setting` gives; empty without a lookup.
-QString LookUpHostSetting(const HostSettingLookup& host_setting, const QString& section,
-                          const QString& key);
+#include "settings/host_setting_lookup.h"
 
 // The fourteen sites whose pages the browser offers to download, in the order they are tested:
 // the site keys of the download request, without vxv, megavideo, dalealplay, mp3tube and lastfm.

@@ -122,7 +122,7 @@ bool MenuActions::OpenGallery() {
 }
 
 QString MenuActions::Setting(const QString& section, const QString& key) const {
-  return context_.host_setting ? context_.host_setting(section, key) : QString();
+  return LookUpHostSetting(context_.host_setting, section, key);
 }
 
 QString MenuActions::LanguageValue() const {

@@ -278,9 +278,8 @@ void MenuWindow::OpenAbout() {
 
 void MenuWindow::OpenFeedback() {
   if (feedback_ == nullptr) {
-    const QString host = context_.host_setting
-                             ? context_.host_setting(u"hosts"_s, u"FeedbackSiteHost"_s)
-                             : QString();
+    const QString host =
+        LookUpHostSetting(context_.host_setting, u"hosts"_s, u"FeedbackSiteHost"_s);
     feedback_ = new FeedbackWindow(context_.prompts, host, links_.appearance, Owner());
     feedback_->Load();
   }

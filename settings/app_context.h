@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "settings/host_setting_lookup.h"
+
 class QNetworkAccessManager;
 class ProgramValues;
 class SettingsStore;
@@ -24,8 +26,7 @@ struct AppContext {
   ProgramValues* values = nullptr;
   // The program's one network stack with its one cookie jar.
   QNetworkAccessManager* network = nullptr;
-  // sites.ini: section and key to value.
-  std::function<QString(const QString& section, const QString& key)> host_setting;
+  HostSettingLookup host_setting;
   // Ends the run (the event loop's quit); tests count the calls.
   std::function<void()> end_program;
 };

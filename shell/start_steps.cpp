@@ -8,9 +8,8 @@
 #include "shell/shell_log.h"
 
 void RunSplashLoadSteps(AppContext& context) {
-  const QString youtube = context.host_setting ? context.host_setting(QStringLiteral("hosts"),
-                                                                      QStringLiteral("YoutubeHost"))
-                                               : QString();
+  const QString youtube = LookUpHostSetting(context.host_setting, QStringLiteral("hosts"),
+                                            QStringLiteral("YoutubeHost"));
   context.values->SetBrowserHome(youtube + u'/');
   if (!QDir().mkpath(DownloadFolder())) {
     qCWarning(lcShell) << "could not make the download folder" << DownloadFolder();
