@@ -129,7 +129,7 @@ QString FirstFailedCheck(const UploadForm& form) {
   return {};
 }
 
-QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+QString SlugName(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 UrlParts ParseUrl(const QString& address) {
   UrlParts parts;

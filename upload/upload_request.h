@@ -60,8 +60,9 @@ struct UploadForm {
 // pass.
 QString FirstFailedCheck(const UploadForm& form);
 
-// The file name after its last "/", or the whole text when it has none ("?" stays "?").
-QString FileNameOf(const QString& path);
+// The upload's Slug name: the file name after the path's last "/", or the whole text when it
+// has none ("?" stays "?").
+QString SlugName(const QString& path);
 
 // ---- Addresses ----
 

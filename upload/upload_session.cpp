@@ -60,7 +60,7 @@ void UploadSession::ChooseCategory(const QString& text) {
 
 void UploadSession::ShowChosenFile(const QString& result) {
   file_path_ = result;
-  slug_name_ = FileNameOf(result);
+  slug_name_ = SlugName(result);
   caption_ = slug_name_;
   Q_EMIT Changed();
 }
