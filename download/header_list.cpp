@@ -12,3 +12,13 @@ void AddJoinedHeader(HeaderList& headers, const QByteArray& name, const QByteArr
     same->second += ", " + value;
   }
 }
+
+bool IsHeaderName(QByteArrayView name) {
+  if (name.isEmpty()) return false;
+  for (const char c : name) {
+    const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+    if (!token) return false;
+  }
+  return true;
+}

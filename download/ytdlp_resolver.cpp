@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -19,6 +18,7 @@
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
+#include "download/header_list.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -75,7 +75,6 @@ QString ContainerSuffix(const QString& extension) {
 }
 
 QString SafeHeaderLines(const QJsonObject& headers) {
-  static const QRegularExpression kToken(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
   // Set by the transfer itself: framing, the connection, the range of a resume, the encoding it
   // can read.
   static const QStringList kOwn = {
@@ -85,7 +84,7 @@ QString SafeHeaderLines(const QJsonObject& headers) {
   QString lines;
   for (auto it = headers.begin(); it != headers.end(); ++it) {
     const QString name = it.key();
-    if (!it.value().isString() || !kToken.match(name).hasMatch() || kOwn.contains(name.toLower())) {
+    if (!it.value().isString() || !IsHeaderName(name.toLatin1()) || kOwn.contains(name.toLower())) {
       continue;
     }
     const QString value = it.value().toString().trimmed();
