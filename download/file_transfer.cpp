@@ -316,10 +316,12 @@ int FileTransfer::WriteAll(const QByteArray& piece) {
 
 void FileTransfer::OnBodyEnded() {
   if (!running_ || !DrainBody()) return;
+  const auto incomplete = [this] {
+    return RuntimeText(RuntimeTextKey::kIncompleto,
+                       {QString::number(received_), QString::number(*declared_length_)});
+  };
   if (declared_length_ && received_ < *declared_length_ && (received_ > 0 || resumable_)) {
-    OnCut(QStringLiteral("El video llegó incompleto: %1 de %2 bytes")
-              .arg(received_)
-              .arg(*declared_length_));
+    OnCut(incomplete());
     return;
   }
   // A 200 with nothing in it is no video.
@@ -328,9 +330,7 @@ void FileTransfer::OnBodyEnded() {
     return;
   }
   if (declared_length_ && received_ != *declared_length_) {
-    Finish(Outcome::kFailed,
-           RuntimeText(RuntimeTextKey::kIncompleto,
-                       {QString::number(received_), QString::number(*declared_length_)}));
+    Finish(Outcome::kFailed, incomplete());
     return;
   }
   Finish(Outcome::kCompleted, QString());
