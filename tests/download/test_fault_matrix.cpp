@@ -8,6 +8,7 @@
 
 #include "common/paths.h"
 #include "download/download_session.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
@@ -67,10 +68,9 @@ class FaultMatrixTest : public QObject {
     const QString app_folder = home_.filePath("AppFolder");
     QVERIFY(QDir().mkpath(app_folder));
     SetAppFolder(app_folder);
-    QFile ini(app_folder + "/sites.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+        "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n"));
   }
 
   void init() {
