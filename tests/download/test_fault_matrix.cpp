@@ -264,13 +264,13 @@ class FaultMatrixTest : public QObject {
       QCOMPARE(sounds_.size(), 1);
     }
     // Whatever reached another origin carried none of the first one's secrets.
-    for (qsizetype i = other_before; i < other_host_.Requests().size(); ++i) {
-      QVERIFY(other_host_.Requests()[i].Header("Cookie").isNull());
-      QVERIFY(other_host_.Requests()[i].Header("Authorization").isNull());
-    }
-    for (qsizetype i = other_secure_before; i < other_secure_.Requests().size(); ++i) {
-      QVERIFY(other_secure_.Requests()[i].Header("Cookie").isNull());
-      QVERIFY(other_secure_.Requests()[i].Header("Authorization").isNull());
+    for (const auto& [other, before] :
+         {std::pair<TestHttpServer*, int>{&other_host_, other_before},
+          std::pair<TestHttpServer*, int>{&other_secure_, other_secure_before}}) {
+      for (qsizetype i = before; i < other->Requests().size(); ++i) {
+        QVERIFY(other->Requests()[i].Header("Cookie").isNull());
+        QVERIFY(other->Requests()[i].Header("Authorization").isNull());
+      }
     }
     if (QTest::currentDataTag() == QByteArrayView("cross-host redirect") ||
         QTest::currentDataTag() == QByteArrayView("cross-origin redirect of the second channel")) {
