@@ -356,19 +356,6 @@ class RawHttpRequest::Inflater {
 // ---------------------------------------------------------------------------------------------
 // RawHttpRequest
 
-RawHttpRequest::RawHttpRequest(const QNetworkRequest& request, const QByteArray& header_block,
-                               QObject* parent)
-    : RawHttpRequest(
-          request.url(),
-          [&] {
-            RawHttpOptions options;
-            options.header_block = header_block;
-            options.head_timeout_ms = request.transferTimeout();
-            options.silence_timeout_ms = request.transferTimeout();
-            return options;
-          }(),
-          parent) {}
-
 RawHttpRequest::RawHttpRequest(const QUrl& url, RawHttpOptions options, QObject* parent)
     : QNetworkReply(parent), options_(std::move(options)), socket_(new QSslSocket(this)) {
   setRequest(QNetworkRequest(url));
