@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "download/header_list.h"
+
 class QNetworkCookieJar;
 class QSslSocket;
 
@@ -22,8 +24,6 @@ class QSslSocket;
 // event loop: the reader feeds it, and so does the fuzz harness.
 class HttpAnswerDecoder {
  public:
-  using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
-
   struct Head {
     int status = 0;
     QByteArray reason;
