@@ -238,15 +238,8 @@ bool HttpAnswerDecoder::EndOfHead() {
     const qsizetype colon = line.indexOf(':');
     const QByteArray name = line.left(colon);
     if (colon <= 0 || name.contains(' ') || name.contains('\t')) continue;
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-      return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (same == headers.end()) {
-      headers.append({name, value});
-    } else {
-      same->second += (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ") + value;
-    }
+    AddJoinedHeader(headers, name, line.mid(colon + 1).trimmed(),
+                    name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ");
   }
   head_lines_.clear();
   head_bytes_ = 0;
