@@ -485,7 +485,7 @@ void RawHttpRequest::CompactBody() {
 
 bool RawHttpRequest::ApplyHead() {
   const HttpAnswerDecoder::Head& head = decoder_.head();
-  QList<std::pair<QByteArray, QByteArray>> headers = head.headers;
+  HeaderList headers = head.headers;
   const QByteArray coding = head.Value("Content-Encoding").trimmed().toLower();
   if (options_.decode_content && !coding.isEmpty() && coding != "identity") {
     if (coding != "gzip" && coding != "x-gzip" && coding != "deflate") {
