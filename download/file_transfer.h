@@ -60,7 +60,6 @@ class FileTransfer : public QObject {
   // length, "Accept-Ranges: bytes" and an ETag or Last-Modified, sent back as If-Range so a
   // changed file comes whole again. A retry that brings new bytes starts the count anew.
   void SetRetryDelays(QList<int> delays_ms) { retry_delays_ms_ = std::move(delays_ms); }
-  TransferLimits Limits() const { return limits_; }
 
   // The main channel's speed sample and display intervals, in ms (10000 and 1000 unless set).
   void SetSpeedTimes(int sample_ms, int display_ms);
