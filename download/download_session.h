@@ -40,13 +40,6 @@ class DownloadSession : public QObject {
     second_transfer_.SetLimits(limits);
   }
 
-  // The file transfer (Inet1), the page fetch (Inet2), the second transfer channel (Inet3),
-  // the video-information requests (Inet4).
-  TransferControl& MainChannel() { return main_channel_; }
-  TransferControl& PageFetch() { return page_fetch_; }
-  TransferControl& SecondChannel() { return second_channel_; }
-  TransferControl& VideoInfoFetch() { return video_info_fetch_; }
-
   // The address box's text.
   QString PageAddress() const { return page_address_; }
   void SetPageAddress(const QString& address);

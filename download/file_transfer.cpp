@@ -108,7 +108,6 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   file_path_ = file_path;
   address_ = address.trimmed();
   headers_ = headers;
-  size_ = 0;
   declared_length_.reset();
   received_ = 0;
   shown_hundredths_mb_ = -1;
@@ -193,11 +192,7 @@ bool FileTransfer::TakeWholeAnswer() {
   bool is_number = false;
   const qint64 length = control_.GetHeader(QStringLiteral("Content-length")).toLongLong(&is_number);
   declared_length_.reset();
-  size_ = 0;
-  if (is_number && length >= 0) {
-    declared_length_ = length;
-    size_ = length;
-  }
+  if (is_number && length >= 0) declared_length_ = length;
   // A weak ETag may not be sent as If-Range; Last-Modified may.
   etag_ = control_.GetHeader(QStringLiteral("ETag")).trimmed();
   const QString last_modified = control_.GetHeader(QStringLiteral("Last-Modified")).trimmed();
@@ -211,7 +206,7 @@ bool FileTransfer::TakeWholeAnswer() {
                         name.compare("If-Range", Qt::CaseInsensitive) == 0;
   }
   // Without a validator a changed file would be joined to the old one's first bytes unseen.
-  resumable_ = byte_ranges && size_ > 0 && !if_range_.isEmpty() && !caller_asks_range;
+  resumable_ = byte_ranges && Size() > 0 && !if_range_.isEmpty() && !caller_asks_range;
 
   if (file_.isOpen()) return RestartFile();
   // Opened here, so the reason of a failure is the call's own errno.
@@ -239,7 +234,7 @@ bool FileTransfer::ContinuesFile() const {
   const qint64 last = ends.value(1).toLongLong(&ok_last);
   const qint64 total = span.value(1).toLongLong(&ok_total);
   if (span.size() != 2 || ends.size() != 2 || !ok_first || !ok_last || !ok_total) return false;
-  if (first != received_ || total != size_ || last != total - 1) return false;
+  if (first != received_ || total != Size() || last != total - 1) return false;
   bool is_number = false;
   const qint64 length = control_.GetHeader(QStringLiteral("Content-length")).toLongLong(&is_number);
   if (is_number && length != total - first) return false;
@@ -274,7 +269,7 @@ void FileTransfer::OnCut(const QString& error_text) {
     Finish(Outcome::kFailed, error_text);
     return;
   }
-  qCInfo(lcDownload) << "transfer cut at" << received_ << "of" << size_ << "bytes:" << error_text;
+  qCInfo(lcDownload) << "transfer cut at" << received_ << "of" << Size() << "bytes:" << error_text;
   control_.Cancel();
   const int wait_ms = retry_delays_ms_[failed_attempts_];
   ++failed_attempts_;
@@ -321,10 +316,12 @@ int FileTransfer::WriteAll(const QByteArray& piece) {
 
 void FileTransfer::OnBodyEnded() {
   if (!running_ || !DrainBody()) return;
+  const auto incomplete = [this] {
+    return RuntimeText(RuntimeTextKey::kIncompleto,
+                       {QString::number(received_), QString::number(*declared_length_)});
+  };
   if (declared_length_ && received_ < *declared_length_ && (received_ > 0 || resumable_)) {
-    OnCut(QStringLiteral("El video llegó incompleto: %1 de %2 bytes")
-              .arg(received_)
-              .arg(*declared_length_));
+    OnCut(incomplete());
     return;
   }
   // A 200 with nothing in it is no video.
@@ -333,9 +330,7 @@ void FileTransfer::OnBodyEnded() {
     return;
   }
   if (declared_length_ && received_ != *declared_length_) {
-    Finish(Outcome::kFailed,
-           RuntimeText(RuntimeTextKey::kIncompleto,
-                       {QString::number(received_), QString::number(*declared_length_)}));
+    Finish(Outcome::kFailed, incomplete());
     return;
   }
   Finish(Outcome::kCompleted, QString());
@@ -345,24 +340,24 @@ void FileTransfer::CountPiece(qint64 piece_bytes) {
   const qint64 before = received_;
   received_ += piece_bytes;
   // Without a size nothing counts as fetched, so the displays stay at zero.
-  const qint64 fetched = size_ > 0 ? received_ : 0;
+  const qint64 fetched = Size() > 0 ? received_ : 0;
   if (channel_ == Channel::kMain) {
     if (!speed_sample_timer_->isActive()) {
       speed_sample_timer_->start();
       speed_display_timer_->start();
     }
     transfer_chunks_ += ChunksIn(received_) - ChunksIn(before);
-    transfer_remaining_kb_ = (size_ - fetched) / static_cast<double>(kChunkBytes);
+    transfer_remaining_kb_ = (Size() - fetched) / static_cast<double>(kChunkBytes);
   }
   // The sink may end or restart the transfer; then this piece shows nothing more.
   const quint64 id = transfer_id_;
-  if (before == 0) SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(size_)));
+  if (before == 0) SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(Size())));
   const qint64 hundredths = HundredthsOfMb(fetched);
   if (Current(id) && hundredths != shown_hundredths_mb_) {
     shown_hundredths_mb_ = hundredths;
     SetDisplay(DownloadDisplay::kText5, MegabyteText(hundredths));
   }
-  const int percent = size_ > 0 ? static_cast<int>(fetched * 100 / size_) : shown_percent_;
+  const int percent = Size() > 0 ? static_cast<int>(fetched * 100 / Size()) : shown_percent_;
   if (Current(id) && percent != shown_percent_) {
     shown_percent_ = percent;
     SetDisplay(DownloadDisplay::kText4, QString::number(percent) + QStringLiteral(" %"));

@@ -60,7 +60,6 @@ class FileTransfer : public QObject {
   // length, "Accept-Ranges: bytes" and an ETag or Last-Modified, sent back as If-Range so a
   // changed file comes whole again. A retry that brings new bytes starts the count anew.
   void SetRetryDelays(QList<int> delays_ms) { retry_delays_ms_ = std::move(delays_ms); }
-  TransferLimits Limits() const { return limits_; }
 
   // The main channel's speed sample and display intervals, in ms (10000 and 1000 unless set).
   void SetSpeedTimes(int sample_ms, int display_ms);
@@ -105,6 +104,8 @@ class FileTransfer : public QObject {
   void FailFile(const QString& what, int error_number);
   void OnBodyEnded();
   void CountPiece(qint64 piece_bytes);
+  // The declared length, 0 when none: what the displays and a resume count against.
+  qint64 Size() const { return declared_length_.value_or(0); }
   // Still the transfer numbered `id`, and running.
   bool Current(quint64 id) const;
   void SetDisplay(DownloadDisplay display, const QString& text);
@@ -125,8 +126,7 @@ class FileTransfer : public QObject {
   bool running_ = false;
   // Counts transfers, so a slot that outlived its transfer (a sink that cancelled) stops.
   quint64 transfer_id_ = 0;
-  // Content-Length; 0 when absent or not a number.
-  qint64 size_ = 0;
+  // The whole answer's Content-Length; none when absent or not a number.
   std::optional<qint64> declared_length_;
   qint64 received_ = 0;
 

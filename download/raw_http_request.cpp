@@ -238,15 +238,8 @@ bool HttpAnswerDecoder::EndOfHead() {
     const qsizetype colon = line.indexOf(':');
     const QByteArray name = line.left(colon);
     if (colon <= 0 || name.contains(' ') || name.contains('\t')) continue;
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-      return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (same == headers.end()) {
-      headers.append({name, value});
-    } else {
-      same->second += (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ") + value;
-    }
+    AddJoinedHeader(headers, name, line.mid(colon + 1).trimmed(),
+                    name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ");
   }
   head_lines_.clear();
   head_bytes_ = 0;
@@ -355,19 +348,6 @@ class RawHttpRequest::Inflater {
 
 // ---------------------------------------------------------------------------------------------
 // RawHttpRequest
-
-RawHttpRequest::RawHttpRequest(const QNetworkRequest& request, const QByteArray& header_block,
-                               QObject* parent)
-    : RawHttpRequest(
-          request.url(),
-          [&] {
-            RawHttpOptions options;
-            options.header_block = header_block;
-            options.head_timeout_ms = request.transferTimeout();
-            options.silence_timeout_ms = request.transferTimeout();
-            return options;
-          }(),
-          parent) {}
 
 RawHttpRequest::RawHttpRequest(const QUrl& url, RawHttpOptions options, QObject* parent)
     : QNetworkReply(parent), options_(std::move(options)), socket_(new QSslSocket(this)) {
@@ -505,7 +485,7 @@ void RawHttpRequest::CompactBody() {
 
 bool RawHttpRequest::ApplyHead() {
   const HttpAnswerDecoder::Head& head = decoder_.head();
-  QList<std::pair<QByteArray, QByteArray>> headers = head.headers;
+  HeaderList headers = head.headers;
   const QByteArray coding = head.Value("Content-Encoding").trimmed().toLower();
   if (options_.decode_content && !coding.isEmpty() && coding != "identity") {
     if (coding != "gzip" && coding != "x-gzip" && coding != "deflate") {

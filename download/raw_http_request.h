@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "download/header_list.h"
+
 class QNetworkCookieJar;
 class QSslSocket;
 
@@ -22,8 +24,6 @@ class QSslSocket;
 // event loop: the reader feeds it, and so does the fuzz harness.
 class HttpAnswerDecoder {
  public:
-  using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
-
   struct Head {
     int status = 0;
     QByteArray reason;
@@ -116,10 +116,7 @@ class RawHttpRequest : public QNetworkReply {
   Q_OBJECT
 
  public:
-  // A GET of the http:// or https:// address of `request`; its transferTimeout() (ms, 0:
-  // none) bounds every silence. `header_block` as RawHttpOptions::header_block.
-  RawHttpRequest(const QNetworkRequest& request, const QByteArray& header_block,
-                 QObject* parent = nullptr);
+  // A request of the http:// or https:// `url`, sent and read as `options` say.
   RawHttpRequest(const QUrl& url, RawHttpOptions options, QObject* parent = nullptr);
   ~RawHttpRequest() override;
 

@@ -117,9 +117,7 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
         }
       }
     }
-    Place(file_name, [self = shared_from_this(), file_name](const QString& error) {
-      self->Finish(error.isEmpty() ? Saved(self->folder_, file_name) : self->Kept(error));
-    });
+    PlaceOrKeep(file_name);
   }
 
   void StartSecondChannel() {
@@ -143,14 +141,18 @@ class SaveRun : public std::enable_shared_from_this<SaveRun> {
     }
     const QString typed_name =
         FittedName(QString(), BlankNameCharacters(typed), QStringLiteral(".flv"));
-    Place(typed_name, [self = shared_from_this(), typed_name](const QString& retry_error) {
-      self->Finish(retry_error.isEmpty() ? Saved(self->folder_, typed_name)
-                                         : self->Kept(retry_error));
-    });
+    PlaceOrKeep(typed_name);
   }
 
   SaveOutcome Kept(const QString& error) const {
     return NotSavedButKept(request_.temp_file, error, name_, suffix_);
+  }
+
+  // Places the file at `file_name` and finishes: saved, or kept in the writable folder.
+  void PlaceOrKeep(const QString& file_name) {
+    Place(file_name, [self = shared_from_this(), file_name](const QString& error) {
+      self->Finish(error.isEmpty() ? Saved(self->folder_, file_name) : self->Kept(error));
+    });
   }
 
   // Puts the fetched file at `file_name` in the folder, replacing a file of that name; `done`

@@ -21,16 +21,6 @@ constexpr qint64 kReadBufferBytes = 1 << 20;
 
 enum OpenUrlOutcome { kDone, kFailed, kTimedOut, kCancelled };
 
-bool IsHeaderName(QByteArrayView name) {
-  if (name.isEmpty()) return false;
-  for (const char c : name) {
-    const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-    if (!token) return false;
-  }
-  return true;
-}
-
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

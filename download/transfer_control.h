@@ -169,7 +169,7 @@ class TransferControl : public QObject {
   QNetworkAccessManager* manager_;
   std::optional<QSslConfiguration> ssl_;
   QPointer<QNetworkReply> reply_;
-  QList<std::pair<QByteArray, QByteArray>> extra_headers_;
+  HeaderList extra_headers_;
   QByteArray method_;
   QByteArray body_;
   QByteArray verbatim_block_;

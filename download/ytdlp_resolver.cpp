@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -19,6 +18,7 @@
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
+#include "download/header_list.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -75,7 +75,6 @@ QString ContainerSuffix(const QString& extension) {
 }
 
 QString SafeHeaderLines(const QJsonObject& headers) {
-  static const QRegularExpression kToken(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
   // Set by the transfer itself: framing, the connection, the range of a resume, the encoding it
   // can read.
   static const QStringList kOwn = {
@@ -85,7 +84,7 @@ QString SafeHeaderLines(const QJsonObject& headers) {
   QString lines;
   for (auto it = headers.begin(); it != headers.end(); ++it) {
     const QString name = it.key();
-    if (!it.value().isString() || !kToken.match(name).hasMatch() || kOwn.contains(name.toLower())) {
+    if (!it.value().isString() || !IsHeaderName(name.toLatin1()) || kOwn.contains(name.toLower())) {
       continue;
     }
     const QString value = it.value().toString().trimmed();
@@ -269,7 +268,6 @@ void YtDlpResolver::Download(const QString& program, const QString& page_address
   Kill();
   mode_ = Mode::kDownload;
   target_file_ = target_file;
-  for (QString& shown : shown_) shown.clear();
   // Beside the target, so the result is renamed there, never copied.
   folder_ = std::make_unique<QTemporaryDir>(QFileInfo(target_file).absolutePath() +
                                             QStringLiteral("/.ytdlp-XXXXXX"));
@@ -375,24 +373,19 @@ void YtDlpResolver::OnFinished(int exit_code, QProcess::ExitStatus status) {
 }
 
 void YtDlpResolver::ShowProgress(const YtDlpProgress& progress) {
-  const auto show = [this](DownloadDisplay display, const QString& text) {
-    QString& shown = shown_[static_cast<int>(display)];
-    if (shown == text || !sink_) return;
-    shown = text;
-    sink_(display, text);
-  };
+  if (!sink_) return;
   const qint64 total = progress.total.value_or(0);
-  show(DownloadDisplay::kText6, MegabytesText(total));
-  show(DownloadDisplay::kText5, MegabytesText(total > 0 ? progress.downloaded : 0));
+  sink_(DownloadDisplay::kText6, MegabytesText(total));
+  sink_(DownloadDisplay::kText5, MegabytesText(total > 0 ? progress.downloaded : 0));
   if (total > 0) {
-    show(DownloadDisplay::kText4,
-         QString::number(std::min<qint64>(100, progress.downloaded * 100 / total)) +
-             QStringLiteral(" %"));
+    sink_(DownloadDisplay::kText4,
+          QString::number(std::min<qint64>(100, progress.downloaded * 100 / total)) +
+              QStringLiteral(" %"));
   }
   if (progress.speed) {
     const double remaining_kb = std::max<qint64>(0, total - progress.downloaded) / 1024.0;
     if (const auto text = SpeedAndTimeLeftText(*progress.speed / 1024.0, remaining_kb)) {
-      show(DownloadDisplay::kLabel4, *text);
+      sink_(DownloadDisplay::kLabel4, *text);
     }
   }
 }

@@ -81,7 +81,8 @@ class YtDlpResolver : public QObject {
   ~YtDlpResolver() override;
 
   void SetLimits(Limits limits) { limits_ = limits; }
-  // Where a download's progress goes, as the transfer's displays.
+  // Where a download's progress goes, as the transfer's displays: every progress line's texts,
+  // changed or not (the session shows only changes).
   void SetDisplaySink(std::function<void(DownloadDisplay, const QString&)> sink) {
     sink_ = std::move(sink);
   }
@@ -124,5 +125,4 @@ class YtDlpResolver : public QObject {
   QString quality_;
   QString target_file_;
   std::unique_ptr<QTemporaryDir> folder_;
-  QString shown_[5];
 };

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +34,7 @@
 #include "settings/settings_store.h"
 #include "shell/desktop_parts.h"
 #include "shell/main_window.h"
+#include "tests/support/host_settings_override.h"
 
 namespace {
 
@@ -67,12 +67,9 @@ int Fetch(const QString& address, const QString& file) {
 // The host settings of the user's sites.ini: YouTube is the server of `page`.
 bool PointYouTubeAt(const QUrl& page) {
   const QString host = page.toString(QUrl::RemovePath | QUrl::RemoveQuery);
-  const QByteArray ini = "[hosts]\nYoutubeHost=" + host.toUtf8() +
-                         "\n[domains]\nyoutube=" + (page.authority() + page.path()).toUtf8() + "\n";
-  const QString path = HostSettingsOverrideFile();
-  QFile file(path);
-  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-         file.write(ini) == ini.size();
+  return WriteHostSettingsOverride(
+      "[hosts]\nYoutubeHost=" + host.toUtf8() +
+      "\n[domains]\nyoutube=" + (page.authority() + page.path()).toUtf8() + "\n");
 }
 
 int Pass(const QString& page, const QString& app_folder) {

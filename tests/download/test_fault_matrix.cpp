@@ -8,6 +8,7 @@
 
 #include "common/paths.h"
 #include "download/download_session.h"
+#include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
@@ -67,10 +68,9 @@ class FaultMatrixTest : public QObject {
     const QString app_folder = home_.filePath("AppFolder");
     QVERIFY(QDir().mkpath(app_folder));
     SetAppFolder(app_folder);
-    QFile ini(app_folder + "/sites.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
-              "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n");
+    QVERIFY(WriteHostSettingsOverride(
+        "[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+        "\n[domains]\nyoutube=" + server_.Url("/watch").mid(7).toUtf8() + "\n"));
   }
 
   void init() {
@@ -100,6 +100,10 @@ class FaultMatrixTest : public QObject {
     const auto fails = [&](const char* name, const QString& address, const QString& error) {
       QTest::newRow(name) << address << QString() << none << error;
     };
+    // A chunked answer of `body` as written, framing and all.
+    const auto chunked = [&](const QByteArray& path, const QByteArray& body) {
+      return route(path, TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") + body));
+    };
     const QString cut = QStringLiteral("antes del final");
     const QString invalid = QStringLiteral("Respuesta no válida");
 
@@ -113,42 +117,23 @@ class FaultMatrixTest : public QObject {
 
     ok("chunked", route("/chunked", TestHttpResponse::Pattern(kVideoBytes).Chunked()), video);
     ok("chunked with extensions and trailers",
-       route("/chunk-ext", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                 "5;name=v\r\nhello\r\n6 \r\n world\r\n"
-                                                 "0\r\nX-Check: 1\r\n\r\n")),
+       chunked("/chunk-ext",
+               "5;name=v\r\nhello\r\n6 \r\n world\r\n"
+               "0\r\nX-Check: 1\r\n\r\n"),
        "hello world");
-    fails("chunk size zz",
-          route("/zz", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                             "5\r\nhello\r\nzz\r\n\r\n")),
-          invalid);
+    fails("chunk size zz", chunked("/zz", "5\r\nhello\r\nzz\r\n\r\n"), invalid);
     fails("chunk size overflowing",
-          route("/overflow", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                   "5\r\nhello\r\nffffffffffffffffff\r\nx\r\n")),
+          chunked("/overflow", "5\r\nhello\r\nffffffffffffffffff\r\nx\r\n"), invalid);
+    fails("chunk size with 0x", chunked("/hex-prefix", "0x5\r\nhello\r\n0\r\n\r\n"), invalid);
+    fails("negative chunk size", chunked("/negative", "-5\r\nhello\r\n0\r\n\r\n"), invalid);
+    fails("chunk longer than announced", chunked("/long-chunk", "5\r\nhelloXX\r\n0\r\n\r\n"),
           invalid);
-    fails("chunk size with 0x",
-          route("/hex-prefix", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                     "0x5\r\nhello\r\n0\r\n\r\n")),
-          invalid);
-    fails("negative chunk size",
-          route("/negative", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                   "-5\r\nhello\r\n0\r\n\r\n")),
-          invalid);
-    fails("chunk longer than announced",
-          route("/long-chunk", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                     "5\r\nhelloXX\r\n0\r\n\r\n")),
-          invalid);
-    fails("chunk shorter than announced",
-          route("/short-chunk",
-                TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") + "a\r\nhello")),
-          cut);
+    fails("chunk shorter than announced", chunked("/short-chunk", "a\r\nhello"), cut);
     fails(
         "close before the last chunk",
         route("/cut-chunked", TestHttpResponse::Pattern(kVideoBytes).Chunked().CloseAfter(100'000)),
         cut);
-    fails("close right after a chunk",
-          route("/no-last-chunk", TestHttpResponse::Raw(RawHead("Transfer-Encoding: chunked\r\n") +
-                                                        "5\r\nhello\r\n")),
-          cut);
+    fails("close right after a chunk", chunked("/no-last-chunk", "5\r\nhello\r\n"), cut);
 
     fails("404 with a body",
           route("/missing", TestHttpResponse::Status(404, "<html>no existe</html>")),
@@ -279,13 +264,13 @@ class FaultMatrixTest : public QObject {
       QCOMPARE(sounds_.size(), 1);
     }
     // Whatever reached another origin carried none of the first one's secrets.
-    for (qsizetype i = other_before; i < other_host_.Requests().size(); ++i) {
-      QVERIFY(other_host_.Requests()[i].Header("Cookie").isNull());
-      QVERIFY(other_host_.Requests()[i].Header("Authorization").isNull());
-    }
-    for (qsizetype i = other_secure_before; i < other_secure_.Requests().size(); ++i) {
-      QVERIFY(other_secure_.Requests()[i].Header("Cookie").isNull());
-      QVERIFY(other_secure_.Requests()[i].Header("Authorization").isNull());
+    for (const auto& [other, before] :
+         {std::pair<TestHttpServer*, int>{&other_host_, other_before},
+          std::pair<TestHttpServer*, int>{&other_secure_, other_secure_before}}) {
+      for (qsizetype i = before; i < other->Requests().size(); ++i) {
+        QVERIFY(other->Requests()[i].Header("Cookie").isNull());
+        QVERIFY(other->Requests()[i].Header("Authorization").isNull());
+      }
     }
     if (QTest::currentDataTag() == QByteArrayView("cross-host redirect") ||
         QTest::currentDataTag() == QByteArrayView("cross-origin redirect of the second channel")) {
