@@ -1,14 +1,12 @@
 #include "converter/converter_runner.h"
 
 #include <algorithm>
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "common/child_process.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -18,12 +16,7 @@ ConverterRunner::ConverterRunner(QObject* parent) : QObject(parent) {
   // ffmpeg ends with this program, also when it is killed: an orphaned ffmpeg would go on
   // writing the output that the next start converts again. The signal comes when the forking
   // thread ends, so the runner lives on a thread that lasts as long as the program.
-  const pid_t parent_pid = ::getpid();
-  process_.setChildProcessModifier([parent_pid] {
-    // In the forked child: async-signal-safe calls only.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent_pid) ::_exit(127);  // the parent died before the prctl
-  });
+  EndChildrenWithThisProgram(process_);
   connect(&process_, &QProcess::readyReadStandardOutput, this, &ConverterRunner::ReadProgress);
   connect(&process_, &QProcess::readyReadStandardError, this, &ConverterRunner::ReadLog);
   connect(&process_, &QProcess::finished, this, &ConverterRunner::OnPassFinished);

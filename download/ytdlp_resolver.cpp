@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "common/child_process.h"
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
@@ -224,15 +223,8 @@ QString YtDlpProgram(const QString& program_setting, const QString& fallback_set
 
 YtDlpResolver::YtDlpResolver(QObject* parent) : QObject(parent) {
   process_.setStandardInputFile(QProcess::nullDevice());
-  // yt-dlp and the ffmpeg it starts end with this program: a group of their own, killed as
-  // one, and the signal on this program's death as the converter's ffmpeg has it.
-  const pid_t parent_pid = ::getpid();
-  process_.setChildProcessModifier([parent_pid] {
-    // In the forked child: async-signal-safe calls only.
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent_pid) ::_exit(127);
-  });
+  // yt-dlp and the ffmpeg it starts end with this program, and a cancel kills their group.
+  EndChildrenWithThisProgram(process_, /*own_group=*/true);
   limit_.setSingleShot(true);
   connect(&limit_, &QTimer::timeout, this, &YtDlpResolver::OnTimeLimit);
   connect(&process_, &QProcess::readyReadStandardOutput, this, &YtDlpResolver::OnOutput);
