@@ -55,11 +55,6 @@ struct Run {
 };
 
 // A port nobody listens on: a server's port, closed again.
-quint16 ClosedPort() {
-  TestHttpServer server;
-  return server.Port();
-}
-
 void FireTimer(FileTransfer& transfer, const char* name) {
   auto* timer = transfer.findChild<QTimer*>(QString::fromLatin1(name));
   QVERIFY(timer);
@@ -240,9 +235,10 @@ void FileTransferTest::FailuresSaveNoVideo_data() {
                        << "El servidor respondió 500" << false;
   QTest::newRow("cut short") << server_.Url("/short") << "Kelvaro.flv"
                              << "La conexión se cerró antes del final" << true;
-  QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/video").arg(ClosedPort())
-                           << "Kelvaro.flv"
-                           << "El servidor rechazó la conexión" << false;
+  QTest::newRow("refused")
+      << QStringLiteral("http://127.0.0.1:%1/video").arg(TestHttpServer::ClosedPort())
+      << "Kelvaro.flv"
+      << "El servidor rechazó la conexión" << false;
   QTest::newRow("invalid address") << "nada"
                                    << "Kelvaro.flv"
                                    << "La dirección no es válida" << false;

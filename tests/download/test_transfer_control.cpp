@@ -67,11 +67,6 @@ long PeakMemoryKb() {
 }
 
 // A port nobody listens on: a server's port, closed again.
-quint16 ClosedPort() {
-  TestHttpServer server;
-  return server.Port();
-}
-
 QByteArray AllBytes() {
   QByteArray bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
@@ -262,7 +257,7 @@ void TransferControlTest::TransportFailuresReportError_data() {
   server_.Route("/cut-chunked", TestHttpResponse::Pattern(100000).Chunked().CloseAfter(30000));
   server_.Route("/silent", TestHttpResponse::Pattern(10).Delay(4000));
   server_.Route("/stall", TestHttpResponse::Pattern(2000).PieceSize(1000).PieceDelay(4000));
-  const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(TestHttpServer::ClosedPort());
   QTest::newRow("refused") << refused << 60 << false << QStringLiteral("rechazó");
   QTest::newRow("cut short of Content-Length")
       << server_.Url("/cut") << 60 << true << QStringLiteral("antes del final");
@@ -358,8 +353,9 @@ void TransferControlTest::OpenUrl_data() {
       << server_.Url("/big") << 10 << 0 << true << QString::number(3 << 20);
   QTest::newRow("error status") << server_.Url("/gone") << 10 << 0 << false
                                 << QStringLiteral("404 Not Found");
-  QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()) << 10 << 0
-                           << false << QStringLiteral("rechazó");
+  QTest::newRow("refused")
+      << QStringLiteral("http://127.0.0.1:%1/").arg(TestHttpServer::ClosedPort()) << 10 << 0
+      << false << QStringLiteral("rechazó");
   QTest::newRow("time limit") << server_.Url("/slow") << 1 << 0 << false
                               << QStringLiteral("tiempo");
   QTest::newRow("cancelled") << server_.Url("/slow") << 10 << 300 << false
@@ -584,8 +580,9 @@ void TransferControlTest::VerbatimAnswers_data() {
       "cerró la conexión");
   row("silence past the time-out", "/silent", TestHttpResponse::Pattern(10).Delay(4000), 1, failed,
       0, "tiempo");
-  QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()) << 60
-                           << failed << 0 << QByteArray("rechazó");
+  QTest::newRow("refused")
+      << QStringLiteral("http://127.0.0.1:%1/").arg(TestHttpServer::ClosedPort()) << 60 << failed
+      << 0 << QByteArray("rechazó");
 }
 
 void TransferControlTest::VerbatimAnswers() {

@@ -264,6 +264,11 @@ QByteArray TestHttpServer::PatternBytes(qint64 offset, qint64 size) {
   return out;
 }
 
+quint16 TestHttpServer::ClosedPort() {
+  TestHttpServer server;
+  return server.Port();
+}
+
 void TestHttpServer::OnNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     auto* connection = new Connection;

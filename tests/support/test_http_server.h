@@ -115,6 +115,8 @@ class TestHttpServer : public QObject {
   // The bytes of the pattern body from `offset` on: byte i is i % 251, which no power-of-two
   // piece size lines up with, so a lost or repeated piece shows.
   static QByteArray PatternBytes(qint64 offset, qint64 size);
+  // A port of 127.0.0.1 that refuses connections: one a server has just given up.
+  static quint16 ClosedPort();
 
  Q_SIGNALS:
   void RequestReceived(int index);

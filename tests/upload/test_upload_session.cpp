@@ -56,12 +56,6 @@ class ClosingServer : public QTcpServer {
 };
 
 // A port nobody listens on: a server's port, closed again.
-quint16 ClosedPort() {
-  QTcpServer closed;
-  closed.listen(QHostAddress::LocalHost, 0);
-  return closed.serverPort();
-}
-
 }  // namespace
 
 class UploadSessionTest : public QObject {
@@ -338,7 +332,7 @@ class UploadSessionTest : public QObject {
   void ReportsARefusedConnection() {
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(TestHttpServer::ClosedPort()));
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.asked().first().text, u"El servidor rechazó la conexión"_s);
@@ -394,7 +388,8 @@ class UploadSessionTest : public QObject {
 
   void KeepsTheButtonDisabledAfterATransferError() {
     Program program;
-    program.hosts.insert(u"hosts/LoginHost"_s, u"http://127.0.0.1:%1"_s.arg(ClosedPort()));
+    program.hosts.insert(u"hosts/LoginHost"_s,
+                         u"http://127.0.0.1:%1"_s.arg(TestHttpServer::ClosedPort()));
     LoginSession login(program.context);
     login.SendLogin(u"a"_s, u"b"_s);
     QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
