@@ -5,10 +5,21 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "download/header_list.h"
 #include "download/transfer_control.h"
 
 namespace {
+
+// The oracle's own token test, written apart from the product's IsHeaderName, which the
+// parsed names must pass: a check through that same function could never fail.
+bool IsToken(QByteArrayView name) {
+  if (name.isEmpty()) return false;
+  for (const char c : name) {
+    const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+    if (!token) return false;
+  }
+  return true;
+}
 
 int DefaultPort(const QUrl& url) { return url.port(url.scheme() == u"https" ? 443 : 80); }
 
@@ -23,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const HeaderList headers = transfer_rules::ParseHeaderBlock(text);
   for (const auto& [name, value] : headers) {
-    if (!IsHeaderName(name) || value.contains('\r') || value.contains('\n')) std::abort();
+    if (!IsToken(name) || value.contains('\r') || value.contains('\n')) std::abort();
   }
   const QByteArray block = transfer_rules::HeaderBlockBytes(headers);
   if (!block.startsWith("\r\n") || block.contains("\r\n\r\n")) std::abort();
