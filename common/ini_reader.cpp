@@ -11,6 +11,14 @@ namespace {
 // The profile routine fills a 256-character buffer, terminator included.
 constexpr qsizetype kMaxValueLength = 255;
 
+QStringView TrimBlanks(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.sliced(begin, end - begin);
+}
+
 QStringView Unquoted(QStringView value) {
   if (value.size() >= 2) {
     const QChar first = value.front();
@@ -112,10 +120,6 @@ QHash<QString, QString> ReadIniValues(const QString& path, const QString& sectio
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& default_text, IniEncoding encoding) {
   if (auto value = ReadIniValue(path, section, key, encoding)) return *value;
-  return ProfileDefault(default_text);
-}
-
-QString ProfileDefault(const QString& default_text) {
   qsizetype end = default_text.size();
   while (end > 0 && default_text[end - 1] == u' ') --end;
   return Limited(QStringView(default_text).first(end)).toString();

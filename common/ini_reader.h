@@ -28,10 +28,6 @@ std::optional<QString> ReadIniValue(const QString& path, const QString& section,
 QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
                                       const QSet<QString>& folded_keys, IniEncoding encoding);
 
-// As ReadIniValue, with ProfileDefault(default_text) when nothing is found.
+// As ReadIniValue, with `default_text` (its trailing blanks removed) when nothing is found.
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& default_text, IniEncoding encoding = IniEncoding::kAnsi);
-
-// `default_text` as the profile routine gives it back: trailing blanks removed, at most 255
-// characters.
-QString ProfileDefault(const QString& default_text);

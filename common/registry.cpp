@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include "common/blanks.h"
 #include "common/ini_reader.h"
 #include "common/paths.h"
 #include "common/safe_save.h"
@@ -16,6 +15,14 @@ namespace {
 
 constexpr QStringView kSection = u"registro";
 constexpr QStringView kDesktopGroup = u"[Desktop Entry]";
+
+// The INI reader trims blanks and tabs only; so must the writer, or it would take a line
+// the reader reads otherwise ("[registro\f]") for the section.
+QStringView TrimBlanks(QStringView text) {
+  while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t')) text = text.sliced(1);
+  while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+  return text;
+}
 
 bool IsLogonRunValue(QStringView key) {
   return key.compare(kLogonRunValue, Qt::CaseInsensitive) == 0;
@@ -69,8 +76,6 @@ bool RewriteRegistry(QStringView key, const std::optional<QString>& new_line) {
   qsizetype begin = -1;
   qsizetype end = lines.size();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    // Trimmed as the INI reader trims, or a line it reads otherwise ("[registro\f]") would be
-    // taken for the section.
     const QStringView trimmed = TrimBlanks(lines[i]);
     if (!trimmed.startsWith(u'[')) continue;
     if (begin >= 0) {

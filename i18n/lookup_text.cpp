@@ -83,5 +83,6 @@ void SetLanguageFile(const QString& path) {
 
 QString LookupText(const QString& key, const QString& default_text) {
   if (auto text = FileText(LanguageFile(), key.toCaseFolded())) return *text;
-  return ProfileDefault(default_text);
+  // No such key: the default, shaped as the reader shapes it.
+  return ReadProfileString(QString(), QString(), QString(), default_text, IniEncoding::kAnsi);
 }
