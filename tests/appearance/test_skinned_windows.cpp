@@ -36,7 +36,6 @@ class SkinnedWindowsTest : public QObject {
  private:
   TestHome home_;
   TestContext program_;
-  ScriptedPrompts& prompts_ = program_.prompts;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Appearance> appearance_;
   bool logon_ = false;
