@@ -15,7 +15,7 @@
 #include "download/pass_outcome.h"
 #include "download/pass_timings.h"
 #include "download/saved_files.h"
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 #include "download/ytdlp_resolver.h"
 
 struct AppContext;

@@ -12,7 +12,7 @@
 
 #include "download/displays.h"
 #include "download/saved_files.h"
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 
 // Label4's text for a speed of `speed_kbps` and `remaining_kb` still to come: the speed rounded,
 // at least two digits, " kb/s     ", then the time left. None before the first speed sample or

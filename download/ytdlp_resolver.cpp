@@ -17,7 +17,7 @@
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
-#include "download/header_list.h"
+#include "net/header_list.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;

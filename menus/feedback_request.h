@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 
 // A value of an application/x-www-form-urlencoded body: its Windows-1252 bytes, letters,
 // digits and "*-._" kept, a blank as "+", every other byte as "%XX". A character the code page

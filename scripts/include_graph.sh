@@ -5,7 +5,7 @@
 # Usage: scripts/include_graph.sh
 set -eu
 cd "$(dirname "$0")/.."
-layers="common settings i18n appearance download converter queue upload browser menus shell
+layers="common settings i18n net appearance download converter queue upload browser menus shell
 notice player"
 bad=0
 rank=0

@@ -5,7 +5,7 @@
 
 #include "common/host_settings.h"
 #include "common/is_online.h"
-#include "common/program_network.h"
+#include "net/program_network.h"
 
 DesktopParts::DesktopParts() {
   PrepareProgramNetwork(network);

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 
 struct AppContext;
 

@@ -25,7 +25,7 @@
 
 #include "common/host_settings.h"
 #include "common/paths.h"
-#include "common/program_network.h"
+#include "net/program_network.h"
 #include "common/qt_user_prompts.h"
 #include "download/file_transfer.h"
 #include "i18n/text_keys.h"

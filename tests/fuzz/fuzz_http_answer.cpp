@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "download/raw_http_request.h"
+#include "net/raw_http_request.h"
 
 namespace {
 

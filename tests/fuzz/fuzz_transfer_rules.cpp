@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 
 namespace {
 

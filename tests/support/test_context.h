@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "common/host_settings.h"
-#include "common/program_network.h"
+#include "net/program_network.h"
 #include "download/pass_timings.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"

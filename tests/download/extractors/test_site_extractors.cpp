@@ -3,7 +3,7 @@
 
 #include "common/paths.h"
 #include "download/extractors/site_extractors.h"
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 #include "tests/download/extractors/site_fixtures.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_home.h"

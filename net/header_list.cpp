@@ -1,4 +1,4 @@
-#include "download/header_list.h"
+#include "net/header_list.h"
 
 #include <algorithm>
 

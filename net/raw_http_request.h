@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "download/header_list.h"
+#include "net/header_list.h"
 
 class QNetworkCookieJar;
 class QSslSocket;

@@ -1,4 +1,4 @@
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -7,9 +7,9 @@
 
 #include "common/ansi_text.h"
 #include "common/blanks.h"
-#include "common/program_network.h"
-#include "download/header_list.h"
-#include "download/raw_http_request.h"
+#include "net/program_network.h"
+#include "net/header_list.h"
+#include "net/raw_http_request.h"
 #include "i18n/text_keys.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "download/header_list.h"
+#include "net/header_list.h"
 
 class QEventLoop;
 class QNetworkReply;

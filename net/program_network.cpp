@@ -1,4 +1,4 @@
-#include "common/program_network.h"
+#include "net/program_network.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>

@@ -1,4 +1,4 @@
-#include "download/raw_http_request.h"
+#include "net/raw_http_request.h"
 
 #include <cstring>
 #include <zlib.h>

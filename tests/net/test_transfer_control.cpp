@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "common/ansi_text.h"
-#include "download/transfer_control.h"
+#include "net/transfer_control.h"
 #include "tests/support/test_http_server.h"
 
 namespace {

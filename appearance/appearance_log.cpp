@@ -1,0 +1,3 @@
+#include "appearance/appearance_log.h"
+
+Q_LOGGING_CATEGORY(lcAppearance, "dunmora.appearance")

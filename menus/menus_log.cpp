@@ -1,0 +1,3 @@
+#include "menus/menus_log.h"
+
+Q_LOGGING_CATEGORY(lcMenus, "dunmora.menus")
