@@ -11,17 +11,17 @@ PlayerSession::PlayerSession(QString movie_path, Playlist& playlist, QObject* pa
 
 QString PlayerSession::PlaylistFile() const { return playlist_.File(); }
 
-void PlayerSession::GotADrop(const QString& flvfile, const QString& tiposa) {
-  const QString file_name = FileNameOf(flvfile);
+void PlayerSession::Play(const QString& path, PlayKind kind) {
+  const QString file_name = FileNameOf(path);
   timer2_.start();
   ticks_ = 0;
   QString address;
   QString title;
-  if (tiposa == u"1") {
-    address = SingleFileAddress(movie_path_, flvfile);
+  if (kind == PlayKind::kSingleFile) {
+    address = SingleFileAddress(movie_path_, path);
     title = TitleOf(file_name);
   } else {
-    address = PlaylistAddress(movie_path_, flvfile, playlist_item_);
+    address = PlaylistAddress(movie_path_, path, playlist_item_);
     const int index = playlist_item_.toInt();
     if (index >= 0 && index < playlist_.Entries().size())
       title = TitleOf(playlist_.Entries()[index].name);
@@ -34,7 +34,7 @@ void PlayerSession::GotADrop(const QString& flvfile, const QString& tiposa) {
 bool PlayerSession::ReceiveSecondStart(const QString& text) {
   if (text.isEmpty()) return false;
   Q_EMIT BringToFront();
-  GotADrop(text.chopped(1), QStringLiteral("1"));
+  Play(text.chopped(1), PlayKind::kSingleFile);
   return true;
 }
 
