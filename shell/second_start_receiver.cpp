@@ -62,7 +62,7 @@ void SecondStartReceiver::OnText(const QString& text) {
   const bool restored = BringToFront();
   ProgramValues& values = *services_.context->values;
   const SecondStartPlan plan = PlanSecondStart(text, restored, values.UploadInProgress());
-  if (plan.clear_exit_on_task_close) values.SetExitOnTaskClose(QString());
+  if (plan.clear_exit_on_task_close) values.SetExitOnTaskClose(TaskClose::kKeepRunning);
   using Show = SecondStartPlan::Show;
   switch (plan.show) {
     case Show::kNothing:

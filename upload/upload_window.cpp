@@ -198,7 +198,7 @@ void UploadWindow::closeEvent(QCloseEvent* event) {
   // for this window alone.
   event->ignore();
   hide();
-  if (context_.values->ExitOnTaskClose() == u"salirconv" && end_program) end_program();
+  if (context_.values->ExitOnTaskClose() == TaskClose::kEndProgram && end_program) end_program();
 }
 
 void UploadWindow::showEvent(QShowEvent* event) {

@@ -18,8 +18,8 @@ class SecondStartReceiverTest : public QObject {
     auto* box = new QLineEdit(window.get());
     box->setObjectName(QStringLiteral("txtOtherInstance"));
     box->hide();
-    program_.values.SetExitOnTaskClose(QStringLiteral("salirconv"));
-    program_.values.SetUploadInProgress(QStringLiteral("si"));
+    program_.values.SetExitOnTaskClose(TaskClose::kEndProgram);
+    program_.values.SetUploadInProgress(true);
     *receiver = new SecondStartReceiver(
         *window, {&program_.context, nullptr, {}, [this] { ++upload_progress_shown_; }});
     return window;
@@ -38,10 +38,10 @@ class SecondStartReceiverTest : public QObject {
     QCOMPARE(list1->item(0)->text(), QStringLiteral("/home/ana/clip uno.avi"));
     QCOMPARE(list1->currentRow(), 0);
     QVERIFY(box->text().isEmpty());
-    // The converter request leaves ExitOnTaskClose alone; "convertir " empties it.
-    QCOMPARE(program_.values.ExitOnTaskClose(), QStringLiteral("salirconv"));
+    // The converter request leaves ExitOnTaskClose alone; "convertir " resets it.
+    QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kEndProgram);
     box->setText(QStringLiteral("convertir "));
-    QVERIFY(program_.values.ExitOnTaskClose().isEmpty());
+    QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kKeepRunning);
     QCOMPARE(list1->count(), 1);
     receiver->Converter()->close();
   }
