@@ -105,7 +105,7 @@ void ConverterSession::DropOnList(const QStringList& files) {
 
 void ConverterSession::DropOnPreset(int index, const QStringList& files) {
   if (files.isEmpty()) return;
-  if (run_state_ == u"Si"_s) {
+  if (run_state_ == Run::kBusy) {
     DropOnList(files);
     return;
   }
@@ -133,7 +133,7 @@ void ConverterSession::SetEntryTicked(int row, bool ticked) {
 
 void ConverterSession::EntryChanged() {
   // After a batch, touching the list means: convert the ticked entries next.
-  if (run_state_ == u"No"_s) input_path_.clear();
+  if (run_state_ == Run::kDone) input_path_.clear();
 }
 
 void ConverterSession::Convert() {
@@ -210,16 +210,14 @@ void ConverterSession::NextOrIdle() {
 }
 
 void ConverterSession::TurnBusy() {
-  running_flag_ = u"1"_s;
-  run_state_ = u"Si"_s;
+  run_state_ = Run::kBusy;
   convert_enabled_ = false;
 }
 
 void ConverterSession::TurnIdle() {
   animation_.stop();
   SetBarWidth(0);
-  running_flag_ = u"0"_s;
-  run_state_ = u"No"_s;
+  run_state_ = Run::kDone;
   convert_enabled_ = true;
   Q_EMIT Changed();
 }
