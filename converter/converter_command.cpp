@@ -6,6 +6,7 @@
 #include "common/file_names.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
+#include "converter/converter_log.h"
 #include "converter/ffmpeg_arguments.h"
 #include "converter/presets.h"
 #include "i18n/text_keys.h"
@@ -76,11 +77,15 @@ std::optional<ConverterCommand> BuildConverterCommand(const QString& input_path,
     const UserPrompts::Answer answer = prompts.Question(
         Quoted(output_base + extension) + u' ' + RuntimeText(RuntimeTextKey::kYaexiste) +
         u"\r\n "_s + RuntimeText(RuntimeTextKey::kReemplazar));
-    if (answer == UserPrompts::Answer::kCancel) return std::nullopt;
+    if (answer == UserPrompts::Answer::kCancel) {
+      qCDebug(lcConverter) << "overwrite refused:" << output_base + extension;
+      return std::nullopt;
+    }
     if (answer == UserPrompts::Answer::kNo) {
       const QString answer_name = BlankNameCharacters(prompts.Input(
           RuntimeText(RuntimeTextKey::kNombrearchivo), RuntimeText(RuntimeTextKey::kNombrevideo)));
       if (answer_name.trimmed().isEmpty()) {
+        qCDebug(lcConverter) << "no other name given for" << output_base + extension;
         prompts.Message(RuntimeText(RuntimeTextKey::kSinnombre));
         return std::nullopt;
       }

@@ -2,6 +2,7 @@
 
 #include "common/user_prompts.h"
 #include "converter/converter_command.h"
+#include "converter/converter_log.h"
 #include "converter/presets.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
@@ -152,12 +153,14 @@ void ConverterSession::ConvertStep() {
 
   const OutputChoice choice{preset_, output_type_};
   if (const QString refusal = OptionsRefusal(choice, options_); !refusal.isEmpty()) {
+    qCDebug(lcConverter) << "output refused:" << refusal;
     prompts_.Message(refusal, {}, UserPrompts::Icon::kWarning);
     if (IsBusy()) TurnIdle();
     return;
   }
   if (const QString refusal = InputRefusal(input_path_); !refusal.isEmpty()) {
     // This file can never be converted: it leaves the batch, which goes on.
+    qCDebug(lcConverter) << "input refused:" << input_path_;
     prompts_.Message(refusal, {}, UserPrompts::Icon::kWarning);
     UntickInput();
     if (IsBusy()) NextOrIdle();
