@@ -9,11 +9,11 @@ BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<Sho
     : QObject(parent),
       host_setting_(std::move(host_setting)),
       read_page_(std::move(read_page)),
-      timer1_(new QTimer(this)) {
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  timer1_->setInterval(kSiteCheckMs);
-  connect(timer1_, &QTimer::timeout, this, &BrowserSession::SiteCheck);
-  timer1_->start();
+      site_check_timer_(new QTimer(this)) {
+  site_check_timer_->setObjectName(QStringLiteral("Timer1"));
+  site_check_timer_->setInterval(kSiteCheckMs);
+  connect(site_check_timer_, &QTimer::timeout, this, &BrowserSession::SiteCheck);
+  site_check_timer_->start();
 }
 
 QString BrowserSession::InitialAddressBoxText() const {
