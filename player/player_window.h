@@ -99,13 +99,13 @@ class PlayerWindow : public QWidget {
   Playlist playlist_;
   PlayerSession* session_ = nullptr;
   MediaComponent* media_ = nullptr;
-  PlaylistWindow* playlist_window_ = nullptr;
+  PlaylistWindow* playlist_window_ = nullptr;  // Form3
   MprisService* mpris_ = nullptr;
-  QLineEdit* title_box_ = nullptr;
-  QPushButton* full_screen_button_ = nullptr;
-  QPushButton* restore_button_ = nullptr;
-  QTimer full_screen_delay_;
-  PlayerSkinObject skin_;
+  QLineEdit* title_box_ = nullptr;             // Text1
+  QPushButton* full_screen_button_ = nullptr;  // fullscreen
+  QPushButton* restore_button_ = nullptr;      // restaurar
+  QTimer full_screen_delay_;                   // Timer1
+  PlayerSkinObject skin_;                      // Skin1
   bool full_screen_ = false;
   bool playlist_hidden_ = false;  // PlaylistHiddenMark "Min"
   QPoint kept_position_;

@@ -62,15 +62,15 @@ class PlaylistWindow : public QWidget {
   QWidget& player_;
   PlayerSession& session_;
   Playlist& playlist_;
-  QListWidget* names_list_ = nullptr;
-  QListWidget* paths_list_ = nullptr;
-  QLineEdit* path_box_ = nullptr;
+  QListWidget* names_list_ = nullptr;       // List1
+  QListWidget* paths_list_ = nullptr;       // List2
+  QLineEdit* path_box_ = nullptr;           // Text1
   std::array<QLineEdit*, 3> size_boxes_{};  // Text5, Text4, Text3
   QString sizing_choice_;
-  QPushButton* size_button_ = nullptr;
-  QCheckBox* topmost_box_ = nullptr;
-  QPushButton* topmost_button_ = nullptr;
-  QComboBox* skin_box_ = nullptr;
-  QMenu* window_menu_ = nullptr;
-  QMenu* full_screen_menu_ = nullptr;
+  QPushButton* size_button_ = nullptr;     // Command6
+  QCheckBox* topmost_box_ = nullptr;       // Check1
+  QPushButton* topmost_button_ = nullptr;  // Command7
+  QComboBox* skin_box_ = nullptr;          // Combo1
+  QMenu* window_menu_ = nullptr;           // menu
+  QMenu* full_screen_menu_ = nullptr;      // menu2
 };
