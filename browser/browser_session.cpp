@@ -1,7 +1,9 @@
 #include "browser/browser_session.h"
 
 #include <QTimer>
+#include <QUrl>
 
+#include "browser/browser_log.h"
 #include "i18n/text_keys.h"
 
 BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<ShownPage()> read_page,
@@ -33,7 +35,10 @@ void BrowserSession::LoadFinished(bool ok) {
   SetCaption(page.title);
   SetCurrentAddress(page.location);
   SetDownloadAllowed(IsYoutubeWatchPage(current_address_, host_setting_));
-  if (!ok) SetCaption(RuntimeText(RuntimeTextKey::kErrorpag));
+  if (!ok) {
+    qCDebug(lcBrowser) << "page did not load from" << QUrl(current_address_).host();
+    SetCaption(RuntimeText(RuntimeTextKey::kErrorpag));
+  }
 }
 
 void BrowserSession::NavigationCompleted(const QString& location) {

@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 
 #include "appearance/appearance.h"
+#include "browser/browser_log.h"
 #include "browser/browser_run.h"
 #include "browser/favourites.h"
 #include "browser/web_engine_setup.h"
@@ -178,7 +179,11 @@ void BrowserWindow::ConnectView() {
 
 bool BrowserWindow::Navigate(const QString& address) {
   const QUrl url = NavigableAddress(address);
-  if (url.isEmpty()) return false;
+  if (url.isEmpty()) {
+    // The address itself stays out of the log: it may carry a user name and password.
+    qCDebug(lcBrowser) << "not an http or https address; nothing opened";
+    return false;
+  }
   view_->setUrl(url);
   return true;
 }
@@ -204,9 +209,12 @@ void BrowserWindow::SaveFavouritePage() {
   if (name.isEmpty()) return;
   // Fully encoded, the address keeps every character through the Windows-1252 file.
   const QUrl address(session_->CurrentAddress());
-  AddFavourite(
-      services_.favourites_path,
-      address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(), name);
+  if (!AddFavourite(
+          services_.favourites_path,
+          address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(),
+          name)) {
+    qCDebug(lcBrowser) << "favourite not saved to" << services_.favourites_path;
+  }
 }
 
 void BrowserWindow::ShowFavourites() {
@@ -217,7 +225,11 @@ void BrowserWindow::ShowFavourites() {
 }
 
 void BrowserWindow::OpenFavourite(int index) {
-  if (const auto address = FavouriteAddress(services_.favourites_path, index)) Navigate(*address);
+  if (const auto address = FavouriteAddress(services_.favourites_path, index)) {
+    Navigate(*address);
+  } else {
+    qCDebug(lcBrowser) << "no favourite" << index << "in" << services_.favourites_path;
+  }
   favourites_list_->hide();
 }
 
@@ -231,7 +243,8 @@ void BrowserWindow::OpenQueue() {
 
 void BrowserWindow::DeleteAllFavourites() {
   if (Prompts().Question(RuntimeText(RuntimeTextKey::kSino)) == UserPrompts::Answer::kYes) {
-    ClearFavourites(services_.favourites_path);
+    if (!ClearFavourites(services_.favourites_path))
+      qCDebug(lcBrowser) << "favourites not cleared:" << services_.favourites_path;
   }
 }
 

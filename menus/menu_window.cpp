@@ -15,6 +15,7 @@
 #include "i18n/text_keys.h"
 #include "menus/about_window.h"
 #include "menus/feedback_window.h"
+#include "menus/menus_log.h"
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
@@ -225,6 +226,7 @@ void MenuWindow::RaiseOrOpen(QWidget* window) {
 }
 
 void MenuWindow::ShowNotAvailable() {
+  qCDebug(lcMenus) << "menu item not available here";
   if (context_.prompts != nullptr)
     context_.prompts->Message(RuntimeText(RuntimeTextKey::kNodisponible));
 }
