@@ -5,15 +5,15 @@
 
 PlayerSession::PlayerSession(QString movie_path, Playlist& playlist, QObject* parent)
     : QObject(parent), movie_path_(std::move(movie_path)), playlist_(playlist) {
-  timer2_.setInterval(kTickMs);
-  connect(&timer2_, &QTimer::timeout, this, &PlayerSession::Tick);
+  caption_timer_.setInterval(kTickMs);
+  connect(&caption_timer_, &QTimer::timeout, this, &PlayerSession::Tick);
 }
 
 QString PlayerSession::PlaylistFile() const { return playlist_.File(); }
 
 void PlayerSession::Play(const QString& path, PlayKind kind) {
   const QString file_name = FileNameOf(path);
-  timer2_.start();
+  caption_timer_.start();
   ticks_ = 0;
   QString address;
   QString title;
@@ -39,7 +39,7 @@ bool PlayerSession::ReceiveSecondStart(const QString& text) {
 }
 
 void PlayerSession::Close() {
-  timer2_.stop();
+  caption_timer_.stop();
   SendNowPlaying(QString(), false);
 }
 
@@ -49,7 +49,7 @@ void PlayerSession::Tick() {
     Q_EMIT CaptionsChanged(QString::fromUtf16(kIdleCaption),
                            QString::fromUtf16(kIdlePlaylistCaption));
     ticks_ = 0;
-    timer2_.stop();
+    caption_timer_.stop();
   }
   ++ticks_;
 }

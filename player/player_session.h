@@ -40,7 +40,7 @@ class PlayerSession : public QObject {
   void SetPlayerSkin(const QString& name) { player_skin_ = name; }
 
   int NowPlayingTicks() const { return ticks_; }
-  bool NowPlayingTimerActive() const { return timer2_.isActive(); }
+  bool NowPlayingTimerActive() const { return caption_timer_.isActive(); }
 
   // Plays `path`: alone, or as the playlist file from PlaylistItem on.
   void Play(const QString& path, PlayKind kind);
@@ -73,6 +73,6 @@ class PlayerSession : public QObject {
   Playlist& playlist_;
   QString playlist_item_;
   QString player_skin_;
-  QTimer timer2_;
+  QTimer caption_timer_;  // Timer2
   int ticks_ = 0;
 };
