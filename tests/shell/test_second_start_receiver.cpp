@@ -3,8 +3,11 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "common/instance_hand_off.h"
 #include "shell/second_start_receiver.h"
 #include "tests/support/test_context.h"
+
+using namespace Qt::StringLiterals;
 
 class SecondStartReceiverTest : public QObject {
   Q_OBJECT
@@ -63,6 +66,19 @@ class SecondStartReceiverTest : public QObject {
     window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))
         ->setText(QStringLiteral("subir_video "));
     QCOMPARE(upload_progress_shown_, 1);
+  }
+
+  // What the hand-off's channel receives reaches the box, the same text twice too.
+  void ChannelTextsActThroughTheBox() {
+    SecondStartReceiver* receiver = nullptr;
+    auto window = MainWindow(&receiver);
+    upload_progress_shown_ = 0;
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
+    QSignalSpy texts(box, &QLineEdit::textChanged);
+    for (int i = 0; i < 2; ++i) Q_EMIT receiver->Channel()->messageReceived(u"subir_video "_s);
+    QCOMPARE(upload_progress_shown_, 2);
+    QCOMPARE(texts.size(), 4);  // each text, then the box emptied
+    QVERIFY(box->text().isEmpty());
   }
 };
 
