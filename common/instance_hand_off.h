@@ -5,6 +5,18 @@
 #include <QObject>
 #include <QString>
 
+// The receiving end of the hand-off: one signal per handed-over text, the same text twice
+// included.
+class HandOffChannel : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit HandOffChannel(QObject* parent = nullptr) : QObject(parent) {}
+
+ Q_SIGNALS:
+  void messageReceived(const QString& text);
+};
+
 // One running copy per user desktop. The copy that registers a name first holds it; a later
 // copy that finds it hands its command line over and ends. The rendezvous is a local socket in
 // the user's runtime folder, open to that user only, guarded by a lock file (which also settles
@@ -19,22 +31,9 @@
 // Gives the process id of the running copy when one holds the name (the text has then been
 // received there: the call waits for its answer, at most a few seconds), or nothing when this
 // copy now holds it.
-class HandOffChannel;
 std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name,
                                         HandOffChannel* channel, bool send_command_line,
                                         const QString& command_line);
-
-// The receiving end of the hand-off: one signal per handed-over text, the same text twice
-// included.
-class HandOffChannel : public QObject {
-  Q_OBJECT
-
- public:
-  explicit HandOffChannel(QObject* parent = nullptr) : QObject(parent) {}
-
- Q_SIGNALS:
-  void messageReceived(const QString& text);
-};
 
 // The socket path of `name` in the user's runtime folder (the lock file adds ".lock").
 QString HandOffSocketPath(const QString& name);
