@@ -46,7 +46,7 @@ class PlayerSession : public QObject {
   void Play(const QString& path, PlayKind kind);
 
   // A second start's text (its command line and one blank): not empty, the blank dropped, the
-  // rest played as one file. Gives false for the empty text that resetting the box sends.
+  // rest played as one file. Gives false, playing nothing, for an empty text.
   bool ReceiveSecondStart(const QString& text);
 
   // The withdrawal at the close.
