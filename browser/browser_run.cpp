@@ -1,5 +1,6 @@
 #include "browser/browser_run.h"
 
+#include "browser/browser_log.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
 
@@ -40,5 +41,5 @@ void BrowserRun::RecordClose(const QString& current_address, const QString& addr
     values_.SetBrowserHome(current_address);
   }
   settings_.SetRestorePage(restore_mark_ ? address_box_text.trimmed() : QStringLiteral("No"));
-  history_.Save();
+  if (!history_.Save()) qCDebug(lcBrowser) << "address history not written";
 }

@@ -1,7 +1,9 @@
 #include "browser/browser_session.h"
 
 #include <QTimer>
+#include <QUrl>
 
+#include "browser/browser_log.h"
 #include "i18n/text_keys.h"
 
 BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<ShownPage()> read_page,
@@ -9,11 +11,11 @@ BrowserSession::BrowserSession(HostSettingLookup host_setting, std::function<Sho
     : QObject(parent),
       host_setting_(std::move(host_setting)),
       read_page_(std::move(read_page)),
-      timer1_(new QTimer(this)) {
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  timer1_->setInterval(kSiteCheckMs);
-  connect(timer1_, &QTimer::timeout, this, &BrowserSession::SiteCheck);
-  timer1_->start();
+      site_check_timer_(new QTimer(this)) {
+  site_check_timer_->setObjectName(QStringLiteral("Timer1"));
+  site_check_timer_->setInterval(kSiteCheckMs);
+  connect(site_check_timer_, &QTimer::timeout, this, &BrowserSession::SiteCheck);
+  site_check_timer_->start();
 }
 
 QString BrowserSession::InitialAddressBoxText() const {
@@ -33,7 +35,10 @@ void BrowserSession::LoadFinished(bool ok) {
   SetCaption(page.title);
   SetCurrentAddress(page.location);
   SetDownloadAllowed(IsYoutubeWatchPage(current_address_, host_setting_));
-  if (!ok) SetCaption(RuntimeText(RuntimeTextKey::kErrorpag));
+  if (!ok) {
+    qCDebug(lcBrowser) << "page did not load from" << QUrl(current_address_).host();
+    SetCaption(RuntimeText(RuntimeTextKey::kErrorpag));
+  }
 }
 
 void BrowserSession::NavigationCompleted(const QString& location) {

@@ -69,7 +69,7 @@ class BrowserSession : public QObject {
 
   HostSettingLookup host_setting_;
   std::function<ShownPage()> read_page_;
-  QTimer* timer1_;
+  QTimer* site_check_timer_;  // Timer1
   QString caption_ = QStringLiteral("You Tube");
   QString status_;
   QString current_address_;

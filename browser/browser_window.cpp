@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 
 #include "appearance/appearance.h"
+#include "browser/browser_log.h"
 #include "browser/browser_run.h"
 #include "browser/favourites.h"
 #include "browser/web_engine_setup.h"
@@ -92,19 +93,19 @@ void BrowserWindow::BuildControls() {
   }
   add_button(kDownload, "Command6", QStringLiteral("Descargar Video"))->setEnabled(false);
 
-  cbo_dir_ = new QComboBox(this);
-  cbo_dir_->setObjectName(QStringLiteral("CboDir"));
-  cbo_dir_->setEditable(true);
-  cbo_dir_->setInsertPolicy(QComboBox::NoInsert);
-  cbo_dir_->setEditText(session_->InitialAddressBoxText());
-  cbo_dir_->setAccessibleName(RuntimeText(RuntimeTextKey::kDireccion));
-  cbo_dir_->lineEdit()->installEventFilter(this);
+  address_box_ = new QComboBox(this);
+  address_box_->setObjectName(QStringLiteral("CboDir"));
+  address_box_->setEditable(true);
+  address_box_->setInsertPolicy(QComboBox::NoInsert);
+  address_box_->setEditText(session_->InitialAddressBoxText());
+  address_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kDireccion));
+  address_box_->lineEdit()->installEventFilter(this);
   // The completion offers the addresses of this and earlier runs.
   auto* completer = new QCompleter(new QStringListModel(run_.History().Addresses(), this), this);
   completer->setObjectName(QStringLiteral("AddressCompleter"));
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setFilterMode(Qt::MatchContains);
-  cbo_dir_->setCompleter(completer);
+  address_box_->setCompleter(completer);
 
   add_button(kGo, "Command7", RuntimeText(RuntimeTextKey::kIr));
   const QString favourites = RuntimeText(RuntimeTextKey::kFavoritostit);
@@ -112,24 +113,24 @@ void BrowserWindow::BuildControls() {
   add_button(kFavourites, "Command8", favourites)->setToolTip(favourites);
   add_button(kAddFavourite, "Command9", add_favourite)->setToolTip(add_favourite);
 
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->hide();
+  current_address_box_ = new QLineEdit(this);
+  current_address_box_->setObjectName(QStringLiteral("Text1"));
+  current_address_box_->hide();
 
   view_ = new QWebEngineView(this);
   view_->setObjectName(QStringLiteral("WebBrowser1"));
   view_->setAccessibleName(RuntimeText(RuntimeTextKey::kPaginaweb));
   view_->setPage(new GuardedWebPage(services_.profile, services_.open_outside, view_));
 
-  list1_ = new QListWidget(this);
-  list1_->setObjectName(QStringLiteral("List1"));
-  list1_->setAccessibleName(favourites);
-  list1_->hide();
+  favourites_list_ = new QListWidget(this);
+  favourites_list_->setObjectName(QStringLiteral("List1"));
+  favourites_list_->setAccessibleName(favourites);
+  favourites_list_->hide();
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
+  status_label_ = new QLabel(this);
+  status_label_->setObjectName(QStringLiteral("Label1"));
 
-  QWidget::setTabOrder(cbo_dir_, buttons_[kGo]);
+  QWidget::setTabOrder(address_box_, buttons_[kGo]);
 }
 
 void BrowserWindow::ConnectView() {
@@ -142,14 +143,15 @@ void BrowserWindow::ConnectView() {
   connect(buttons_[kStop], &QPushButton::clicked, view_, &QWebEngineView::stop);
   connect(buttons_[kDownload], &QPushButton::clicked, this, &BrowserWindow::DownloadVideo);
   connect(buttons_[kGo], &QPushButton::clicked, this, &BrowserWindow::Go);
-  connect(buttons_[kFavourites], &QPushButton::clicked, this, &BrowserWindow::favoritos);
-  connect(buttons_[kAddFavourite], &QPushButton::clicked, this, &BrowserWindow::guardapagfavoritos);
+  connect(buttons_[kFavourites], &QPushButton::clicked, this, &BrowserWindow::ShowFavourites);
+  connect(buttons_[kAddFavourite], &QPushButton::clicked, this, &BrowserWindow::SaveFavouritePage);
   // Only a choice from the list arrives here: Enter is taken by the event filter.
-  connect(cbo_dir_, &QComboBox::activated, this, [this] { Navigate(cbo_dir_->currentText()); });
-  connect(list1_, &QListWidget::itemClicked, list1_,
-          [this](QListWidgetItem* item) { list1_->setToolTip(item->text()); });
-  connect(list1_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { OpenFavourite(list1_->row(item)); });
+  connect(address_box_, &QComboBox::activated, this,
+          [this] { Navigate(address_box_->currentText()); });
+  connect(favourites_list_, &QListWidget::itemClicked, favourites_list_,
+          [this](QListWidgetItem* item) { favourites_list_->setToolTip(item->text()); });
+  connect(favourites_list_, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { OpenFavourite(favourites_list_->row(item)); });
 
   connect(view_, &QWebEngineView::loadStarted, session_, &BrowserSession::LoadStarted);
   connect(view_, &QWebEngineView::loadFinished, session_, &BrowserSession::LoadFinished);
@@ -157,18 +159,19 @@ void BrowserWindow::ConnectView() {
     if (!url.isEmpty()) session_->NavigationCompleted(url.toString());
   });
 
-  connect(session_, &BrowserSession::StatusChanged, label1_, &QLabel::setText);
+  connect(session_, &BrowserSession::StatusChanged, status_label_, &QLabel::setText);
   connect(session_, &BrowserSession::CaptionChanged, this, &QWidget::setWindowTitle);
-  connect(session_, &BrowserSession::CurrentAddressChanged, text1_, &QLineEdit::setText);
+  connect(session_, &BrowserSession::CurrentAddressChanged, current_address_box_,
+          &QLineEdit::setText);
   connect(session_, &BrowserSession::DownloadAllowedChanged, buttons_[kDownload],
           &QPushButton::setEnabled);
   connect(session_, &BrowserSession::QueueAllowedChanged, this,
           &BrowserWindow::QueueItemEnabledChanged);
   connect(session_, &BrowserSession::NavigationAdded, this, [this](const QString& location) {
-    cbo_dir_->addItem(location);
-    cbo_dir_->setEditText(location);
+    address_box_->addItem(location);
+    address_box_->setEditText(location);
     run_.History().Add(location);
-    if (auto* model = qobject_cast<QStringListModel*>(cbo_dir_->completer()->model())) {
+    if (auto* model = qobject_cast<QStringListModel*>(address_box_->completer()->model())) {
       model->setStringList(run_.History().Addresses());
     }
   });
@@ -176,13 +179,17 @@ void BrowserWindow::ConnectView() {
 
 bool BrowserWindow::Navigate(const QString& address) {
   const QUrl url = NavigableAddress(address);
-  if (url.isEmpty()) return false;
+  if (url.isEmpty()) {
+    // The address itself stays out of the log: it may carry a user name and password.
+    qCDebug(lcBrowser) << "not an http or https address; nothing opened";
+    return false;
+  }
   view_->setUrl(url);
   return true;
 }
 
 void BrowserWindow::Go() {
-  const QString typed = cbo_dir_->currentText().trimmed();
+  const QString typed = address_box_->currentText().trimmed();
   if (Navigate(typed)) run_.History().Add(typed);
 }
 
@@ -196,44 +203,52 @@ UserPrompts& BrowserWindow::Prompts() {
   return *own_prompts_;
 }
 
-void BrowserWindow::guardapagfavoritos() {
+void BrowserWindow::SaveFavouritePage() {
   const QString name =
       FavouriteName(Prompts().Input(AddFavouritePrompt(), AddFavouriteTitle(), view_->title()));
   if (name.isEmpty()) return;
   // Fully encoded, the address keeps every character through the Windows-1252 file.
   const QUrl address(session_->CurrentAddress());
-  AddFavourite(
-      services_.favourites_path,
-      address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(), name);
-}
-
-void BrowserWindow::favoritos() {
-  list1_->clear();
-  list1_->addItems(FavouriteNames(services_.favourites_path));
-  list1_->show();
-  list1_->raise();
-}
-
-void BrowserWindow::OpenFavourite(int index) {
-  if (const auto address = FavouriteAddress(services_.favourites_path, index)) Navigate(*address);
-  list1_->hide();
-}
-
-void BrowserWindow::desclistespera() {
-  if (session_->QueueAllowed() && services_.queue) services_.queue(cbo_dir_->currentText());
-}
-
-void BrowserWindow::avrirlist() {
-  if (services_.open_queue) services_.open_queue();
-}
-
-void BrowserWindow::borrarfavoritos() {
-  if (Prompts().Question(RuntimeText(RuntimeTextKey::kSino)) == UserPrompts::Answer::kYes) {
-    ClearFavourites(services_.favourites_path);
+  if (!AddFavourite(
+          services_.favourites_path,
+          address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(),
+          name)) {
+    qCDebug(lcBrowser) << "favourite not saved to" << services_.favourites_path;
   }
 }
 
-void BrowserWindow::restaurarpagina() { run_.ToggleRestoreMark(); }
+void BrowserWindow::ShowFavourites() {
+  favourites_list_->clear();
+  favourites_list_->addItems(FavouriteNames(services_.favourites_path));
+  favourites_list_->show();
+  favourites_list_->raise();
+}
+
+void BrowserWindow::OpenFavourite(int index) {
+  if (const auto address = FavouriteAddress(services_.favourites_path, index)) {
+    Navigate(*address);
+  } else {
+    qCDebug(lcBrowser) << "no favourite" << index << "in" << services_.favourites_path;
+  }
+  favourites_list_->hide();
+}
+
+void BrowserWindow::QueueAddress() {
+  if (session_->QueueAllowed() && services_.queue) services_.queue(address_box_->currentText());
+}
+
+void BrowserWindow::OpenQueue() {
+  if (services_.open_queue) services_.open_queue();
+}
+
+void BrowserWindow::DeleteAllFavourites() {
+  if (Prompts().Question(RuntimeText(RuntimeTextKey::kSino)) == UserPrompts::Answer::kYes) {
+    if (!ClearFavourites(services_.favourites_path))
+      qCDebug(lcBrowser) << "favourites not cleared:" << services_.favourites_path;
+  }
+}
+
+void BrowserWindow::ToggleRestorePage() { run_.ToggleRestoreMark(); }
 
 void BrowserWindow::OpenSiteShortcut(const QString& item_name) {
   for (const SiteShortcut& shortcut : SiteShortcuts(run_.HostSettings())) {
@@ -242,7 +257,7 @@ void BrowserWindow::OpenSiteShortcut(const QString& item_name) {
 }
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cbo_dir_->lineEdit() && event->type() == QEvent::KeyPress) {
+  if (watched == address_box_->lineEdit() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Go();
@@ -253,7 +268,7 @@ bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BrowserWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) list1_->hide();
+  if (event->button() == Qt::LeftButton) favourites_list_->hide();
   if (event->button() == Qt::RightButton) {
     Q_EMIT BrowserMenuRequested(event->globalPosition().toPoint());
   }
@@ -273,8 +288,9 @@ void BrowserWindow::LayOut() {
   const int browser_width = std::max(0, Px(width_twips - 345));
   const int browser_height = std::max(0, Px(height_twips - 2350));
   view_->setGeometry(left, top, browser_width, browser_height);
-  list1_->setGeometry(left, top, std::min(Px(kListWidthTwips), browser_width), browser_height);
-  label1_->setGeometry(left, std::max(top, Px(height_twips - 1200)), browser_width, 20);
+  favourites_list_->setGeometry(left, top, std::min(Px(kListWidthTwips), browser_width),
+                                browser_height);
+  status_label_->setGeometry(left, std::max(top, Px(height_twips - 1200)), browser_width, 20);
 
   // The rows above the view: the buttons, the address box with "Ir", the favourites buttons.
   int x = left;
@@ -286,7 +302,7 @@ void BrowserWindow::LayOut() {
   buttons_[kDownload]->setGeometry(x + 8, 4, download_width, 24);
   const int go_width = std::max(50, buttons_[kGo]->sizeHint().width());
   const int box_right = left + browser_width - go_width - 4;
-  cbo_dir_->setGeometry(left, 31, std::max(100, box_right - left), 23);
+  address_box_->setGeometry(left, 31, std::max(100, box_right - left), 23);
   buttons_[kGo]->setGeometry(box_right + 4, 31, go_width, 23);
   const int favourites_width = std::max(90, buttons_[kFavourites]->sizeHint().width());
   buttons_[kFavourites]->setGeometry(left, 56, favourites_width, 19);
@@ -298,7 +314,7 @@ void BrowserWindow::LayOut() {
 void BrowserWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
-    run_.RecordClose(session_->CurrentAddress(), cbo_dir_->currentText());
+    run_.RecordClose(session_->CurrentAddress(), address_box_->currentText());
     Q_EMIT Closing();
   }
   event->accept();

@@ -40,7 +40,7 @@ struct BrowserWindowServices {
 
 // The browser window Form6 over a web view (WebBrowser1). Loaded anew at every opening, with an
 // empty history and address list; what carries over lives in BrowserRun. The items of the
-// browser menu menu2 are the public slots below, named as the menu items are.
+// browser menu menu2 reach the public slots below.
 class BrowserWindow : public QWidget {
   Q_OBJECT
 
@@ -57,17 +57,17 @@ class BrowserWindow : public QWidget {
 
  public Q_SLOTS:
   // "Guardar pagina en Favoritos" and the button "Agregar a Favoritos".
-  void guardapagfavoritos();
+  void SaveFavouritePage();
   // "Favoritos" and the button "Favoritos": fills and shows the favourites list.
-  void favoritos();
+  void ShowFavourites();
   // "Descargar en Lista de espera...": queues the address box's text.
-  void desclistespera();
+  void QueueAddress();
   // "Abrir Lista de espera".
-  void avrirlist();
+  void OpenQueue();
   // "Borrar todos los Favoritos".
-  void borrarfavoritos();
+  void DeleteAllFavourites();
   // "Restaurar pagina que se abrio ultima vez": toggles the check mark.
-  void restaurarpagina();
+  void ToggleRestorePage();
   // An entry of "Paginas Web", by its item name (SiteShortcuts()).
   void OpenSiteShortcut(const QString& item_name);
   // A double click on entry `index` of the favourites list.
@@ -100,10 +100,10 @@ class BrowserWindow : public QWidget {
   std::unique_ptr<UserPrompts> own_prompts_;
   BrowserSession* session_ = nullptr;
   QWebEngineView* view_ = nullptr;
-  QComboBox* cbo_dir_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QListWidget* list1_ = nullptr;
-  QLabel* label1_ = nullptr;
+  QComboBox* address_box_ = nullptr;          // CboDir
+  QLineEdit* current_address_box_ = nullptr;  // Text1
+  QListWidget* favourites_list_ = nullptr;    // List1
+  QLabel* status_label_ = nullptr;            // Label1
   QPushButton* buttons_[9] = {};
   bool closed_ = false;
 };

@@ -45,11 +45,11 @@ bool FromSameUser(QLocalSocket* socket) {
 #endif
 }
 
-// Holds the name for this copy: the lock, the listening socket, and the box it fills.
+// Holds the name for this copy: the lock, the listening socket, and the channel it feeds.
 class HandOffServer : public QLocalServer {
  public:
-  HandOffServer(QObject* parent, QObject* text_box, std::unique_ptr<QLockFile> lock)
-      : QLocalServer(parent), text_box_(text_box), lock_(std::move(lock)) {
+  HandOffServer(QObject* parent, HandOffChannel* channel, std::unique_ptr<QLockFile> lock)
+      : QLocalServer(parent), channel_(channel), lock_(std::move(lock)) {
     connect(this, &QLocalServer::newConnection, this, [this] {
       while (QLocalSocket* socket = nextPendingConnection()) Serve(socket);
     });
@@ -78,14 +78,11 @@ class HandOffServer : public QLocalServer {
       socket->write(&kAnswer, 1);
       socket->flush();
       socket->disconnectFromServer();
-      if (text_box_ == nullptr) return;
-      // Emptied first, so the same text twice is still a change.
-      text_box_->setProperty("text", QString());
-      text_box_->setProperty("text", text);
+      if (channel_ != nullptr) Q_EMIT channel_->messageReceived(text);
     });
   }
 
-  QPointer<QObject> text_box_;
+  QPointer<HandOffChannel> channel_;
   std::unique_ptr<QLockFile> lock_;
 };
 
@@ -105,8 +102,9 @@ QString HandOffSocketPath(const QString& name) {
   return folder + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name.trimmed()));
 }
 
-std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name, QObject* text_box,
-                                        bool send_command_line, const QString& command_line) {
+std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name,
+                                        HandOffChannel* channel, bool send_command_line,
+                                        const QString& command_line) {
   if (own_window == nullptr || name.trimmed().isEmpty()) return std::nullopt;
   const QString path = HandOffSocketPath(name);
   auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
@@ -116,7 +114,7 @@ std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name
   const QDeadlineTimer deadline(kReachRunningCopyMs);
   for (;;) {
     if (lock->tryLock(0)) {
-      auto* server = new HandOffServer(own_window, text_box, std::move(lock));
+      auto* server = new HandOffServer(own_window, channel, std::move(lock));
       server->setSocketOptions(QLocalServer::UserAccessOption);
       // A socket file left by a copy that was killed would refuse the listen.
       QLocalServer::removeServer(path);

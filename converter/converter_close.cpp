@@ -3,6 +3,6 @@
 #include "settings/program_values.h"
 
 AfterConverterClose AfterClosingConverter(const ProgramValues& values) {
-  return values.ExitOnTaskClose() == u"salirconv" ? AfterConverterClose::kEndProgram
-                                                  : AfterConverterClose::kShowMainWindow;
+  return values.ExitOnTaskClose() == TaskClose::kEndProgram ? AfterConverterClose::kEndProgram
+                                                            : AfterConverterClose::kShowMainWindow;
 }

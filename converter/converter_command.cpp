@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "common/file_names.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
-#include "converter/ffmpeg_arguments.h"
+#include "converter/converter_log.h"
 #include "converter/presets.h"
 #include "i18n/text_keys.h"
 
@@ -43,6 +44,18 @@ QString ChoiceExtension(const OutputChoice& choice) {
   return choice.preset >= 0 ? Presets()[choice.preset].extension : choice.output_type;
 }
 
+bool IsRefusedExtension(const QString& extension) {
+  static const QSet<QString> kRefused = {
+      u".3gp2"_s,  u".4xm"_s,   u".iff"_s,   u".mtv"_s,   u".alaw"_s,  u".apc"_s,      u".ape"_s,
+      u".avm2"_s,  u".bfi"_s,   u".c93"_s,   u".crc"_s,   u".daud"_s,  u".dirac"_s,    u".dxa"_s,
+      u".ea"_s,    u".ffm"_s,   u".flic"_s,  u".idcin"_s, u".lmlm4"_s, u".matroska"_s, u".mm"_s,
+      u".mpc"_s,   u".mpc8"_s,  u".mulaw"_s, u".mvi"_s,   u".nsv"_s,   u".nuv"_s,      u".psxstr"_s,
+      u".pva"_s,   u".redir"_s, u".rl2"_s,   u".s8"_s,    u".sdp"_s,   u".shn"_s,      u".siff"_s,
+      u".smk"_s,   u".sol"_s,   u".thp"_s,   u".txd"_s,   u".u8"_s,    u".vfwcap"_s,   u".vmd"_s,
+      u".wsaud"_s, u".wsvqa"_s, u".xa"_s};
+  return kRefused.contains(extension.toLower());
+}
+
 QString InputRefusal(const QString& input_path) {
   if (!InputName(input_path).contains(u'.')) {
     return RuntimeText(RuntimeTextKey::kSinextension).arg(input_path);
@@ -76,11 +89,15 @@ std::optional<ConverterCommand> BuildConverterCommand(const QString& input_path,
     const UserPrompts::Answer answer = prompts.Question(
         Quoted(output_base + extension) + u' ' + RuntimeText(RuntimeTextKey::kYaexiste) +
         u"\r\n "_s + RuntimeText(RuntimeTextKey::kReemplazar));
-    if (answer == UserPrompts::Answer::kCancel) return std::nullopt;
+    if (answer == UserPrompts::Answer::kCancel) {
+      qCDebug(lcConverter) << "overwrite refused:" << output_base + extension;
+      return std::nullopt;
+    }
     if (answer == UserPrompts::Answer::kNo) {
       const QString answer_name = BlankNameCharacters(prompts.Input(
           RuntimeText(RuntimeTextKey::kNombrearchivo), RuntimeText(RuntimeTextKey::kNombrevideo)));
       if (answer_name.trimmed().isEmpty()) {
+        qCDebug(lcConverter) << "no other name given for" << output_base + extension;
         prompts.Message(RuntimeText(RuntimeTextKey::kSinnombre));
         return std::nullopt;
       }

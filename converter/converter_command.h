@@ -37,6 +37,9 @@ QString NameWithoutExtension(const QString& name);
 // The extension a choice appends to the output base.
 QString ChoiceExtension(const OutputChoice& choice);
 
+// Extensions the installed ffmpeg finds no output format for (compared without case).
+bool IsRefusedExtension(const QString& extension);
+
 // Why the input cannot be converted at all (a name without "." leaves no output base);
 // empty when it can.
 QString InputRefusal(const QString& input_path);

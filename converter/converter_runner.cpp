@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "common/child_process.h"
+#include "converter/converter_log.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,7 @@ ConverterRunner::ConverterRunner(QObject* parent) : QObject(parent) {
       &process_, &QProcess::errorOccurred, this,
       [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && running_) {
+          qCDebug(lcConverter) << "ffmpeg did not start:" << program_ << process_.errorString();
           Finish(false, RuntimeText(RuntimeTextKey::kNoinicia).arg(program_));
         }
       },
@@ -56,12 +58,16 @@ bool ConverterRunner::Start(const ConverterCommand& command) {
 
   program_ = ConverterProgram();
   if (program_.isEmpty()) {
+    qCDebug(lcConverter) << "no ffmpeg found; nothing converts";
     // Reported from the event loop, as a finished process would be.
     QMetaObject::invokeMethod(
         this, [this] { Finish(false, RuntimeText(RuntimeTextKey::kNoffmpeg)); },
         Qt::QueuedConnection);
     return true;
   }
+  // ffmpeg still runs and reports the failure; this says why beforehand.
+  if (!QFileInfo(command.input_path).isReadable())
+    qCDebug(lcConverter) << "input unreadable:" << command.input_path;
   work_folder_ = std::make_unique<QTemporaryDir>();
   passes_ = FfmpegRuns(command, work_folder_->path());
   StartPass();
@@ -115,6 +121,9 @@ void ConverterRunner::OnPassFinished(int exit_code, QProcess::ExitStatus status)
     return;
   }
   QString error = log_.LastError();
+  qCDebug(lcConverter) << "ffmpeg pass" << pass_ + 1 << "of" << passes_.size()
+                       << (status == QProcess::CrashExit ? "crashed" : "ended with code")
+                       << exit_code << "on" << command_.input_path << error;
   if (status == QProcess::CrashExit) {
     error = RuntimeText(RuntimeTextKey::kConvdetenido);
   } else if (error.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "common/user_prompts.h"
 #include "converter/converter_command.h"
+#include "converter/converter_log.h"
 #include "converter/presets.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
@@ -105,7 +106,7 @@ void ConverterSession::DropOnList(const QStringList& files) {
 
 void ConverterSession::DropOnPreset(int index, const QStringList& files) {
   if (files.isEmpty()) return;
-  if (run_state_ == u"Si"_s) {
+  if (run_state_ == Run::kBusy) {
     DropOnList(files);
     return;
   }
@@ -133,7 +134,7 @@ void ConverterSession::SetEntryTicked(int row, bool ticked) {
 
 void ConverterSession::EntryChanged() {
   // After a batch, touching the list means: convert the ticked entries next.
-  if (run_state_ == u"No"_s) input_path_.clear();
+  if (run_state_ == Run::kDone) input_path_.clear();
 }
 
 void ConverterSession::Convert() {
@@ -152,12 +153,14 @@ void ConverterSession::ConvertStep() {
 
   const OutputChoice choice{preset_, output_type_};
   if (const QString refusal = OptionsRefusal(choice, options_); !refusal.isEmpty()) {
+    qCDebug(lcConverter) << "output refused:" << refusal;
     prompts_.Message(refusal, {}, UserPrompts::Icon::kWarning);
     if (IsBusy()) TurnIdle();
     return;
   }
   if (const QString refusal = InputRefusal(input_path_); !refusal.isEmpty()) {
     // This file can never be converted: it leaves the batch, which goes on.
+    qCDebug(lcConverter) << "input refused:" << input_path_;
     prompts_.Message(refusal, {}, UserPrompts::Icon::kWarning);
     UntickInput();
     if (IsBusy()) NextOrIdle();
@@ -210,16 +213,14 @@ void ConverterSession::NextOrIdle() {
 }
 
 void ConverterSession::TurnBusy() {
-  running_flag_ = u"1"_s;
-  run_state_ = u"Si"_s;
+  run_state_ = Run::kBusy;
   convert_enabled_ = false;
 }
 
 void ConverterSession::TurnIdle() {
   animation_.stop();
   SetBarWidth(0);
-  running_flag_ = u"0"_s;
-  run_state_ = u"No"_s;
+  run_state_ = Run::kDone;
   convert_enabled_ = true;
   Q_EMIT Changed();
 }

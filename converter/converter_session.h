@@ -25,6 +25,8 @@ class ConverterSession : public QObject {
   // The option frames and the panel buttons that show them: Frame2 by Command3 "Audio",
   // Frame1 by Command4 "Video", Frame3 by Command5 "Otros".
   enum class Panel { kAudio, kVideo, kOther };
+  // Where the runs stand: none yet, a batch converting, or a batch done.
+  enum class Run { kNotYet, kBusy, kDone };
   // Width of the full progress bar, in twips.
   static constexpr int kBarTwips = 2000;
   // The bar's animation: a step of 20 twips every 30 ms.
@@ -55,11 +57,9 @@ class ConverterSession : public QObject {
   QString PresetCaption() const;
   // Never while a batch runs: a second run would take the first one's end for its own.
   bool ConvertEnabled() const { return convert_enabled_ && !IsBusy(); }
-  // "1" from the start of a conversion until its batch is done, "0" after, empty before.
-  QString RunningFlag() const { return running_flag_; }
-  // "Si" while converting, "No" after a batch, empty before the first.
-  QString RunState() const { return run_state_; }
-  bool IsBusy() const { return running_flag_ == u'1'; }
+  // From the start of a conversion until its batch is done, busy.
+  Run RunState() const { return run_state_; }
+  bool IsBusy() const { return run_state_ == Run::kBusy; }
   // The fill of the progress bar, in twips; the bar shows while busy.
   int BarWidth() const { return bar_width_; }
 
@@ -119,8 +119,7 @@ class ConverterSession : public QObject {
   Panel panel_ = Panel::kOther;
   int preset_ = -1;
   bool convert_enabled_ = false;
-  QString running_flag_;
-  QString run_state_;
+  Run run_state_ = Run::kNotYet;
   // The animation's position, in twips; it carries over from one conversion to the next.
   int bar_position_ = 0;
   int bar_width_ = 0;

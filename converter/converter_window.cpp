@@ -153,66 +153,67 @@ QString ConverterWindow::OpenFilter() {
 }
 
 void ConverterWindow::BuildControls() {
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(u"Text1"_s);
-  text1_->setReadOnly(true);
-  Place(text1_, 120, 120, 6000, 315);
+  input_box_ = new QLineEdit(this);
+  input_box_->setObjectName(u"Text1"_s);
+  input_box_->setReadOnly(true);
+  Place(input_box_, 120, 120, 6000, 315);
 
-  command1_ = new QPushButton(u"Abrir Video..."_s, this);
-  command1_->setObjectName(u"Command1"_s);
-  command1_->setAcceptDrops(true);
-  command1_->installEventFilter(this);
-  Place(command1_, 6240, 90, 2100, 375);
-  connect(command1_, &QPushButton::clicked, this, &ConverterWindow::ChooseFile);
+  open_button_ = new QPushButton(u"Abrir Video..."_s, this);
+  open_button_->setObjectName(u"Command1"_s);
+  open_button_->setAcceptDrops(true);
+  open_button_->installEventFilter(this);
+  Place(open_button_, 6240, 90, 2100, 375);
+  connect(open_button_, &QPushButton::clicked, this, &ConverterWindow::ChooseFile);
 
   auto* label2 = new QLabel(u"Tipo de Archivo:"_s, this);
   label2->setObjectName(u"Label2"_s);
   Place(label2, 120, 630, 1500, 255);
 
-  combo1_ = new QComboBox(this);
-  combo1_->setObjectName(u"Combo1"_s);
-  combo1_->setToolTip(u"Tipo de archivo a Guardar"_s);
-  combo1_->addItems(OutputTypes());
+  output_type_box_ = new QComboBox(this);
+  output_type_box_->setObjectName(u"Combo1"_s);
+  output_type_box_->setToolTip(u"Tipo de archivo a Guardar"_s);
+  output_type_box_->addItems(OutputTypes());
   // The first entry is shown in the user's language; it still means the presets.
-  combo1_->setItemText(0, LookupText(u"plantillas"_s, OutputTypes().first()));
-  Place(combo1_, 1680, 570, 1800, 330);
-  label2->setBuddy(combo1_);
-  connect(combo1_, &QComboBox::activated, this, [this](int index) {
-    session_.ChooseOutputType(index == 0 ? OutputTypes().first() : combo1_->itemText(index));
+  output_type_box_->setItemText(0, LookupText(u"plantillas"_s, OutputTypes().first()));
+  Place(output_type_box_, 1680, 570, 1800, 330);
+  label2->setBuddy(output_type_box_);
+  connect(output_type_box_, &QComboBox::activated, this, [this](int index) {
+    session_.ChooseOutputType(index == 0 ? OutputTypes().first()
+                                         : output_type_box_->itemText(index));
   });
 
   // Created after Combo1 so that it lies over it.
-  text3_ = new QLineEdit(this);
-  text3_->setObjectName(u"Text3"_s);
-  text3_->setReadOnly(true);
-  text3_->setCursor(Qt::PointingHandCursor);
-  text3_->installEventFilter(this);
-  Place(text3_, 1680, 570, 1800, 330);
+  preset_box_ = new QLineEdit(this);
+  preset_box_->setObjectName(u"Text3"_s);
+  preset_box_->setReadOnly(true);
+  preset_box_->setCursor(Qt::PointingHandCursor);
+  preset_box_->installEventFilter(this);
+  Place(preset_box_, 1680, 570, 1800, 330);
 
-  command2_ = new QPushButton(u"Convertir"_s, this);
-  command2_->setObjectName(u"Command2"_s);
-  Place(command2_, 3600, 540, 1500, 375);
-  connect(command2_, &QPushButton::clicked, &session_, &ConverterSession::Convert);
+  convert_button_ = new QPushButton(u"Convertir"_s, this);
+  convert_button_->setObjectName(u"Command2"_s);
+  Place(convert_button_, 3600, 540, 1500, 375);
+  connect(convert_button_, &QPushButton::clicked, &session_, &ConverterSession::Convert);
 
-  picture2_ = new QFrame(this);
-  picture2_->setObjectName(u"Picture2"_s);
-  picture2_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  picture2_->setAutoFillBackground(true);
-  picture2_->setPalette(QPalette(Qt::white));
-  Place(picture2_, 5280, 600, ConverterSession::kBarTwips, 300);
-  shape2_ = new QFrame(picture2_);
-  shape2_->setObjectName(u"Shape2"_s);
-  shape2_->setAutoFillBackground(true);
+  progress_bar_ = new QFrame(this);
+  progress_bar_->setObjectName(u"Picture2"_s);
+  progress_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  progress_bar_->setAutoFillBackground(true);
+  progress_bar_->setPalette(QPalette(Qt::white));
+  Place(progress_bar_, 5280, 600, ConverterSession::kBarTwips, 300);
+  bar_fill_ = new QFrame(progress_bar_);
+  bar_fill_->setObjectName(u"Shape2"_s);
+  bar_fill_->setAutoFillBackground(true);
   QPalette fill;
   fill.setColor(QPalette::Window, QColor(0x80, 0xFF, 0x80));
-  shape2_->setPalette(fill);
-  auto* label1 = new QLabel(u"Convirtiendo..."_s, picture2_);
+  bar_fill_->setPalette(fill);
+  auto* label1 = new QLabel(u"Convirtiendo..."_s, progress_bar_);
   label1->setObjectName(u"Label1"_s);
   label1->setAlignment(Qt::AlignCenter);
-  label1->setGeometry(picture2_->rect());
+  label1->setGeometry(progress_bar_->rect());
 
-  frame5_ = BuildPresetsFrame();
-  Place(frame5_, 120, 1020, 8280, 4140);
+  presets_frame_ = BuildPresetsFrame();
+  Place(presets_frame_, 120, 1020, 8280, 4140);
 
   const QString panel_captions[] = {u"Audio"_s, u"Video"_s, u"Otros"_s};
   const QString button_names[] = {u"Command3"_s, u"Command4"_s, u"Command5"_s};
@@ -227,31 +228,31 @@ void ConverterWindow::BuildControls() {
     panel_frames_[i]->resize(Px(5040), Px(2220));
   }
 
-  frame4_ = BuildInfoFrame();
-  frame4_->resize(Px(3120), Px(1500));
+  info_frame_ = BuildInfoFrame();
+  info_frame_->resize(Px(3120), Px(1500));
 
-  list1_ = new QListWidget(this);
-  list1_->setObjectName(u"List1"_s);
-  list1_->setAcceptDrops(true);
-  list1_->viewport()->setAcceptDrops(true);
-  list1_->viewport()->installEventFilter(this);
-  list1_->resize(Px(7800), Px(1440));
-  connect(list1_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    const int row = list1_->row(item);
+  batch_list_ = new QListWidget(this);
+  batch_list_->setObjectName(u"List1"_s);
+  batch_list_->setAcceptDrops(true);
+  batch_list_->viewport()->setAcceptDrops(true);
+  batch_list_->viewport()->installEventFilter(this);
+  batch_list_->resize(Px(7800), Px(1440));
+  connect(batch_list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    const int row = batch_list_->row(item);
     const bool ticked = item->checkState() == Qt::Checked;
     if (row < session_.Entries().size() && session_.Entries()[row].ticked != ticked) {
       session_.SetEntryTicked(row, ticked);
     }
   });
-  connect(list1_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { session_.ClickEntry(list1_->row(item)); });
+  connect(batch_list_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { session_.ClickEntry(batch_list_->row(item)); });
 }
 
 void ConverterWindow::NameForScreenReaders() {
-  text1_->setAccessibleName(RuntimeText(RuntimeTextKey::kArchivoconvertir));
-  list1_->setAccessibleName(RuntimeText(RuntimeTextKey::kListaconvertir));
+  input_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kArchivoconvertir));
+  batch_list_->setAccessibleName(RuntimeText(RuntimeTextKey::kListaconvertir));
   // Text3 lies over Combo1 and stands for it.
-  text3_->setAccessibleName(findChild<QLabel*>(u"Label2"_s)->text());
+  preset_box_->setAccessibleName(findChild<QLabel*>(u"Label2"_s)->text());
   const OptionCheck box_checks[kOptionBoxCount] = {
       OptionCheck::kDurationLimit, OptionCheck::kStartOffset, OptionCheck::kStartOffset,
       OptionCheck::kSizeLimit};
@@ -450,8 +451,8 @@ void ConverterWindow::PlaceForLayout(bool presets) {
     Move(panel_buttons_[i], kPanelLefts[i], button_top);
     Move(panel_frames_[i], 120, presets ? 6000 : 2040);
   }
-  Move(frame4_, 5280, presets ? 5880 : 2760);
-  Move(list1_, 360, presets ? 8280 : 5760);
+  Move(info_frame_, 5280, presets ? 5880 : 2760);
+  Move(batch_list_, 360, presets ? 8280 : 5760);
   setFixedSize(Px(kWindowWidth), Px(presets ? kPresetsHeight : kPanelsHeight));
 }
 
@@ -467,23 +468,23 @@ void ConverterWindow::Refresh() {
     shown_caption_serial_ = session_.CaptionSerial();
     setWindowTitle(session_.Caption());
   }
-  text1_->setText(session_.InputPath());
-  command1_->setEnabled(!busy);
+  input_box_->setText(session_.InputPath());
+  open_button_->setEnabled(!busy);
   if (session_.PresetLayout()) {
-    combo1_->setCurrentIndex(0);
-  } else if (combo1_->currentText() != session_.OutputType()) {
-    combo1_->setCurrentIndex(combo1_->findText(session_.OutputType()));
+    output_type_box_->setCurrentIndex(0);
+  } else if (output_type_box_->currentText() != session_.OutputType()) {
+    output_type_box_->setCurrentIndex(output_type_box_->findText(session_.OutputType()));
   }
-  combo1_->setEnabled(!busy);
-  text3_->setText(session_.PresetCaption());
-  text3_->setVisible(session_.ActivePreset() >= 0);
-  command2_->setEnabled(session_.ConvertEnabled());
-  picture2_->setVisible(busy);
+  output_type_box_->setEnabled(!busy);
+  preset_box_->setText(session_.PresetCaption());
+  preset_box_->setVisible(session_.ActivePreset() >= 0);
+  convert_button_->setEnabled(session_.ConvertEnabled());
+  progress_bar_->setVisible(busy);
   ShowBar(session_.BarWidth());
 
   const bool presets = session_.PresetLayout();
   PlaceForLayout(presets);
-  frame5_->setVisible(presets);
+  presets_frame_->setVisible(presets);
   for (int i = 0; i < 3; ++i) {
     const auto panel = static_cast<Panel>(i);
     panel_frames_[i]->setVisible(session_.ShownPanel() == panel);
@@ -519,19 +520,19 @@ void ConverterWindow::RefreshOptions() {
 }
 
 void ConverterWindow::RefreshList() {
-  const QSignalBlocker blocker(list1_);
+  const QSignalBlocker blocker(batch_list_);
   const QList<ConverterSession::Entry>& entries = session_.Entries();
-  for (qsizetype row = list1_->count(); row < entries.size(); ++row) {
-    auto* item = new QListWidgetItem(entries[row].path, list1_);
+  for (qsizetype row = batch_list_->count(); row < entries.size(); ++row) {
+    auto* item = new QListWidgetItem(entries[row].path, batch_list_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   }
   for (qsizetype row = 0; row < entries.size(); ++row) {
-    list1_->item(row)->setCheckState(entries[row].ticked ? Qt::Checked : Qt::Unchecked);
+    batch_list_->item(row)->setCheckState(entries[row].ticked ? Qt::Checked : Qt::Unchecked);
   }
 }
 
 void ConverterWindow::ShowBar(int width_twips) {
-  shape2_->setGeometry(0, 0, Px(width_twips), picture2_->height());
+  bar_fill_->setGeometry(0, 0, Px(width_twips), progress_bar_->height());
 }
 
 bool ConverterWindow::HandleDrop(QObject* watched, QEvent* event) {
@@ -548,9 +549,9 @@ bool ConverterWindow::HandleDrop(QObject* watched, QEvent* event) {
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
   if (type != QEvent::Drop) return true;
-  if (watched == command1_) {
+  if (watched == open_button_) {
     session_.DropOnOpenButton(files);
-  } else if (watched == list1_->viewport()) {
+  } else if (watched == batch_list_->viewport()) {
     session_.DropOnList(files);
   } else {
     session_.DropOnPreset(PictureIndex(watched), files);
@@ -564,7 +565,7 @@ int ConverterWindow::PictureIndex(QObject* watched) const {
 }
 
 bool ConverterWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text3_) {
+  if (watched == preset_box_) {
     if (IsLeftClick(watched, event)) session_.LeavePresetMode();
     return false;
   }

@@ -75,19 +75,19 @@ class ConverterWindow : public QWidget {
   Appearance* appearance_;
   std::function<void()> show_main_window_;
   ConverterSession session_;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QComboBox* combo1_ = nullptr;
-  QLineEdit* text3_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QFrame* picture2_ = nullptr;
-  QFrame* shape2_ = nullptr;
-  QGroupBox* frame5_ = nullptr;
+  QLineEdit* input_box_ = nullptr;         // Text1
+  QPushButton* open_button_ = nullptr;     // Command1
+  QComboBox* output_type_box_ = nullptr;   // Combo1
+  QLineEdit* preset_box_ = nullptr;        // Text3
+  QPushButton* convert_button_ = nullptr;  // Command2
+  QFrame* progress_bar_ = nullptr;         // Picture2
+  QFrame* bar_fill_ = nullptr;             // Shape2
+  QGroupBox* presets_frame_ = nullptr;     // Frame5
   std::array<QLabel*, kPresetCount> pictures_{};
   std::array<QPushButton*, 3> panel_buttons_{};  // indexed by ConverterSession::Panel
   std::array<QGroupBox*, 3> panel_frames_{};     // indexed by ConverterSession::Panel
-  QGroupBox* frame4_ = nullptr;
-  QListWidget* list1_ = nullptr;
+  QGroupBox* info_frame_ = nullptr;              // Frame4
+  QListWidget* batch_list_ = nullptr;            // List1
   std::array<QComboBox*, kOptionListCount> lists_{};
   std::array<QCheckBox*, kOptionCheckCount> checks_{};
   std::array<QLineEdit*, kOptionBoxCount> boxes_{};

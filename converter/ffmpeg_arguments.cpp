@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 
 #include "common/paths.h"
@@ -46,18 +45,6 @@ QString ConverterProgram() {
   const QString bundled = AppFile(u"ffmpeg.dll"_s);
   if (QFileInfo(bundled).isFile()) return bundled;
   return QStandardPaths::findExecutable(u"ffmpeg"_s);
-}
-
-bool IsRefusedExtension(const QString& extension) {
-  static const QSet<QString> kRefused = {
-      u".3gp2"_s,  u".4xm"_s,   u".iff"_s,   u".mtv"_s,   u".alaw"_s,  u".apc"_s,      u".ape"_s,
-      u".avm2"_s,  u".bfi"_s,   u".c93"_s,   u".crc"_s,   u".daud"_s,  u".dirac"_s,    u".dxa"_s,
-      u".ea"_s,    u".ffm"_s,   u".flic"_s,  u".idcin"_s, u".lmlm4"_s, u".matroska"_s, u".mm"_s,
-      u".mpc"_s,   u".mpc8"_s,  u".mulaw"_s, u".mvi"_s,   u".nsv"_s,   u".nuv"_s,      u".psxstr"_s,
-      u".pva"_s,   u".redir"_s, u".rl2"_s,   u".s8"_s,    u".sdp"_s,   u".shn"_s,      u".siff"_s,
-      u".smk"_s,   u".sol"_s,   u".thp"_s,   u".txd"_s,   u".u8"_s,    u".vfwcap"_s,   u".vmd"_s,
-      u".wsaud"_s, u".wsvqa"_s, u".xa"_s};
-  return kRefused.contains(extension.toLower());
 }
 
 FfmpegOptions TranslateOptions(const QString& legacy_options) {

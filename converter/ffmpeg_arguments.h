@@ -13,9 +13,6 @@ struct ConverterCommand;
 // empty when there is neither.
 QString ConverterProgram();
 
-// Extensions the installed ffmpeg finds no output format for (compared without case).
-bool IsRefusedExtension(const QString& extension);
-
 // Option text of the old converter as arguments of today's ffmpeg.
 struct FfmpegOptions {
   QStringList before_input;  // the start offset: seeking the input is faster

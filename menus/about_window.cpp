@@ -59,38 +59,38 @@ AboutWindow::AboutWindow(QWidget* parent, const QString& credits)
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
 
-  image1_ = new QLabel(this);
-  image1_->setObjectName(u"Image1"_s);
-  image1_->setGeometry(kPicture);
-  image1_->setPixmap(Picture(kPicture.size()));
-  image1_->installEventFilter(this);
+  picture_ = new QLabel(this);
+  picture_->setObjectName(u"Image1"_s);
+  picture_->setGeometry(kPicture);
+  picture_->setPixmap(Picture(kPicture.size()));
+  picture_->installEventFilter(this);
 
-  text1_ = new QPlainTextEdit(this);
-  text1_->setObjectName(u"Text1"_s);
-  text1_->hide();
-  text1_->setPlainText(credits.isNull() ? DefaultCredits() : credits);
+  credits_text_ = new QPlainTextEdit(this);
+  credits_text_->setObjectName(u"Text1"_s);
+  credits_text_->hide();
+  credits_text_->setPlainText(credits.isNull() ? DefaultCredits() : credits);
 
-  pic_scroll_ = new QWidget(this);
-  pic_scroll_->setObjectName(u"picScroll"_s);
-  pic_scroll_->setGeometry(kScrollBox);
-  pic_scroll_->setFont(ScrollFont());
-  pic_scroll_->installEventFilter(this);
-  pic_scroll_->setAccessibleName(RuntimeText(RuntimeTextKey::kCreditos));
+  credits_view_ = new QWidget(this);
+  credits_view_->setObjectName(u"picScroll"_s);
+  credits_view_->setGeometry(kScrollBox);
+  credits_view_->setFont(ScrollFont());
+  credits_view_->installEventFilter(this);
+  credits_view_->setAccessibleName(RuntimeText(RuntimeTextKey::kCreditos));
   // Shown whole to screen readers, which cannot follow a moving text.
-  pic_scroll_->setAccessibleDescription(text1_->toPlainText());
+  credits_view_->setAccessibleDescription(credits_text_->toPlainText());
 
   // Measured unwrapped; the drawing wraps at the box's width.
-  const QString text = text1_->toPlainText();
+  const QString text = credits_text_->toPlainText();
   const int text_height =
       text.isEmpty() ? 0
-                     : QFontMetrics(pic_scroll_->font()).boundingRect(QRect(), 0, text).height();
+                     : QFontMetrics(credits_view_->font()).boundingRect(QRect(), 0, text).height();
   scroll_ = CreditsScroll(kScrollBox.size(), text_height);
 
-  timer1_.setObjectName(u"Timer1"_s);
-  timer1_.setParent(this);
-  timer1_.setInterval(kStepMs);
-  connect(&timer1_, &QTimer::timeout, this, &AboutWindow::Tick);
-  if (scroll_.Scrolls()) timer1_.start();
+  scroll_timer_.setObjectName(u"Timer1"_s);
+  scroll_timer_.setParent(this);
+  scroll_timer_.setInterval(kStepMs);
+  connect(&scroll_timer_, &QTimer::timeout, this, &AboutWindow::Tick);
+  if (scroll_.Scrolls()) scroll_timer_.start();
 }
 
 QString AboutWindow::DefaultCredits() {
@@ -122,21 +122,21 @@ void AboutWindow::Tick() {
   if (!scroll_.Scrolls()) return;
   drawn_ = scroll_.Rect();
   scroll_.Step();
-  pic_scroll_->update();
+  credits_view_->update();
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pic_scroll_ && event->type() == QEvent::Paint) {
-    QPainter painter(pic_scroll_);
-    painter.fillRect(pic_scroll_->rect(), kBoxColour);
+  if (watched == credits_view_ && event->type() == QEvent::Paint) {
+    QPainter painter(credits_view_);
+    painter.fillRect(credits_view_->rect(), kBoxColour);
     if (!drawn_.isNull()) {
       painter.setPen(Qt::black);
       painter.drawText(drawn_, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       text1_->toPlainText());
+                       credits_text_->toPlainText());
     }
     return true;
   }
-  if (watched == image1_ && event->type() == QEvent::MouseButtonPress) {
+  if (watched == picture_ && event->type() == QEvent::MouseButtonPress) {
     close();
     return true;
   }

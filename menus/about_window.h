@@ -31,7 +31,7 @@ class AboutWindow : public QWidget {
   const CreditsScroll& Scroll() const { return scroll_; }
   // The rectangle the last tick drew the credits into, in pixels of the box.
   QRect DrawnRect() const { return drawn_; }
-  QWidget* ScrollBox() const { return pic_scroll_; }
+  QWidget* ScrollBox() const { return credits_view_; }
 
   // What Timer1 does each 60 ms: draw at the current place, then move up.
   void Tick();
@@ -42,10 +42,10 @@ class AboutWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLabel* image1_ = nullptr;
-  QWidget* pic_scroll_ = nullptr;
-  QPlainTextEdit* text1_ = nullptr;
-  QTimer timer1_;
+  QLabel* picture_ = nullptr;               // Image1
+  QWidget* credits_view_ = nullptr;         // picScroll
+  QPlainTextEdit* credits_text_ = nullptr;  // Text1
+  QTimer scroll_timer_;                     // Timer1
   CreditsScroll scroll_{QSize(), 0};
   QRect drawn_;
   bool centred_ = false;

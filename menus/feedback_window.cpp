@@ -47,17 +47,17 @@ FeedbackWindow::FeedbackWindow(UserPrompts* prompts, const QString& feedback_hos
     grid->addWidget(label, row, 0, Qt::AlignTop);
     grid->addWidget(buddy, row, 1);
   };
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(u"Text1"_s);
-  text2_ = new QLineEdit(this);
-  text2_->setObjectName(u"Text2"_s);
-  text3_ = new QPlainTextEdit(this);
-  text3_->setObjectName(u"Text3"_s);
-  text3_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text3_->setTabChangesFocus(true);
-  add_label("Label1", text1_, 0);
-  add_label("Label2", text2_, 1);
-  add_label("Label3", text3_, 2);
+  name_box_ = new QLineEdit(this);
+  name_box_->setObjectName(u"Text1"_s);
+  email_box_ = new QLineEdit(this);
+  email_box_->setObjectName(u"Text2"_s);
+  message_box_ = new QPlainTextEdit(this);
+  message_box_->setObjectName(u"Text3"_s);
+  message_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  message_box_->setTabChangesFocus(true);
+  add_label("Label1", name_box_, 0);
+  add_label("Label2", email_box_, 1);
+  add_label("Label3", message_box_, 2);
   grid->setRowStretch(2, 1);
 
   auto* command2 = new QPushButton(this);
@@ -85,7 +85,9 @@ void FeedbackWindow::Load() {
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
 }
 
-void FeedbackWindow::Send() { sender_.Send(text1_->text(), text2_->text(), text3_->toPlainText()); }
+void FeedbackWindow::Send() {
+  sender_.Send(name_box_->text(), email_box_->text(), message_box_->toPlainText());
+}
 
 void FeedbackWindow::OnSent() {
   if (prompts_ != nullptr) {

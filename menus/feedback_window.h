@@ -37,8 +37,8 @@ class FeedbackWindow : public QWidget {
   UserPrompts* prompts_;
   Appearance* appearance_;
   FeedbackSender sender_;
-  QLineEdit* text1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  QPlainTextEdit* text3_ = nullptr;
+  QLineEdit* name_box_ = nullptr;          // Text1
+  QLineEdit* email_box_ = nullptr;         // Text2
+  QPlainTextEdit* message_box_ = nullptr;  // Text3
   bool centred_ = false;
 };

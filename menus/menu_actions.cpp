@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "i18n/text_keys.h"
+#include "menus/menus_log.h"
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
 
@@ -131,6 +132,11 @@ QString MenuActions::LanguageValue() const {
 }
 
 bool MenuActions::Open(const QString& address) const {
-  if (address.isEmpty() || !context_.open_with_desktop) return false;
-  return context_.open_with_desktop(address);
+  if (address.isEmpty() || !context_.open_with_desktop) {
+    qCDebug(lcMenus) << "no address to open, or no desktop to open it";
+    return false;
+  }
+  if (context_.open_with_desktop(address)) return true;
+  qCDebug(lcMenus) << "the desktop did not open" << QUrl(address).host();
+  return false;
 }

@@ -15,6 +15,7 @@
 #include "i18n/text_keys.h"
 #include "menus/about_window.h"
 #include "menus/feedback_window.h"
+#include "menus/menus_log.h"
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
@@ -27,9 +28,9 @@ MenuWindow::MenuWindow(AppContext& context, MenuLinks links, QWidget* parent)
   setObjectName(u"Form8"_s);
   setWindowTitle(u"Form8"_s);
 
-  command1_ = new QPushButton(u"abrir carpeta"_s, this);
-  command1_->setObjectName(u"Command1"_s);
-  connect(command1_, &QPushButton::clicked, &actions_, &MenuActions::OpenDownloadFolder);
+  open_folder_button_ = new QPushButton(u"abrir carpeta"_s, this);
+  open_folder_button_->setObjectName(u"Command1"_s);
+  connect(open_folder_button_, &QPushButton::clicked, &actions_, &MenuActions::OpenDownloadFolder);
 
   BuildMainMenu();
   BuildBrowserMenu();
@@ -70,10 +71,10 @@ QMenu* MenuWindow::AddSubMenu(QMenu* menu, const char* name, const QString& capt
 }
 
 void MenuWindow::BuildMainMenu() {
-  menumat_ = new QMenu(u"&menu"_s, this);
-  menumat_->setObjectName(u"menumat"_s);
+  main_menu_ = new QMenu(u"&menu"_s, this);
+  main_menu_->setObjectName(u"menumat"_s);
 
-  QMenu* quality = AddSubMenu(menumat_, "qualitiy", u"Calidad del video Youtube"_s);
+  QMenu* quality = AddSubMenu(main_menu_, "qualitiy", u"Calidad del video Youtube"_s);
   const QString quality_captions[] = {u"Normal"_s, u"Calidad  HQ"_s, u"Calidad HD"_s,
                                       u"Calidad 3gp (Movil)"_s};
   for (std::size_t i = 0; i < QualityItems().size(); ++i) {
@@ -89,32 +90,33 @@ void MenuWindow::BuildMainMenu() {
     item->setEnabled(entry.choosable);
   }
   ShowQualityMarks();
-  menumat_->addSeparator();
+  main_menu_->addSeparator();
 
-  AddItem(menumat_, "convervideo", u"Convertidor videos"_s, [this] { OpenConverter(); });
-  AddItem(menumat_, "abrelistsa", u"Abrir Lista de espera"_s, [this] { OpenQueue(); });
-  menumat_->addSeparator();
-  AddItem(menumat_, "subirvideo", u"Subir Video"_s, [this] { OpenUpload(); });
-  menumat_->addSeparator();
-  AddItem(menumat_, "abrir_carpeta", u"Abrir carpeta"_s, [this] { command1_->click(); });
-  menumat_->addSeparator();
-  QAction* play = AddItem(menumat_, "repvideo", u"Reproducir Video"_s,
+  AddItem(main_menu_, "convervideo", u"Convertidor videos"_s, [this] { OpenConverter(); });
+  AddItem(main_menu_, "abrelistsa", u"Abrir Lista de espera"_s, [this] { OpenQueue(); });
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "subirvideo", u"Subir Video"_s, [this] { OpenUpload(); });
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "abrir_carpeta", u"Abrir carpeta"_s,
+          [this] { open_folder_button_->click(); });
+  main_menu_->addSeparator();
+  QAction* play = AddItem(main_menu_, "repvideo", u"Reproducir Video"_s,
                           [this] { actions_.TogglePlayWhileLoading(); });
   play->setCheckable(true);
   play->setChecked(actions_.PlayWhileLoading());
   // The mark follows the setting, whatever the click did to it.
   connect(play, &QAction::triggered, this,
           [this, play] { play->setChecked(actions_.PlayWhileLoading()); });
-  menumat_->addSeparator();
-  AddItem(menumat_, "opcionesmon", u"Opciones"_s, [this] { OpenOptions(); });
-  menumat_->addSeparator();
-  AddItem(menumat_, "ayuda", u"Ay&uda"_s, [this] { actions_.ShowHelp(); });
-  AddItem(menumat_, "acercade", u"&Acerca de"_s, [this] { OpenAbout(); });
-  AddItem(menumat_, "donation", u"Gracias por su donación al programa"_s,
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "opcionesmon", u"Opciones"_s, [this] { OpenOptions(); });
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "ayuda", u"Ay&uda"_s, [this] { actions_.ShowHelp(); });
+  AddItem(main_menu_, "acercade", u"&Acerca de"_s, [this] { OpenAbout(); });
+  AddItem(main_menu_, "donation", u"Gracias por su donación al programa"_s,
           [this] { actions_.OpenDonationPage(); });
-  AddItem(menumat_, "envcoment", u"Enviar &comentarios"_s, [this] { OpenFeedback(); });
-  menumat_->addSeparator();
-  QMenu* pages = AddSubMenu(menumat_, "pagweb", u"Mis Paginas Web..."_s);
+  AddItem(main_menu_, "envcoment", u"Enviar &comentarios"_s, [this] { OpenFeedback(); });
+  main_menu_->addSeparator();
+  QMenu* pages = AddSubMenu(main_menu_, "pagweb", u"Mis Paginas Web..."_s);
   const std::pair<const char*, QString> page_items[] = {
       {"paginainicio", u"Kelvaro"_s},
       {"perfyoutube", u"Youtube - Kelvaro"_s},
@@ -124,54 +126,56 @@ void MenuWindow::BuildMainMenu() {
     const QString item = QString::fromLatin1(name);
     AddItem(pages, name, caption, [this, item] { actions_.OpenMakerPage(item); });
   }
-  menumat_->addSeparator();
-  AddItem(menumat_, "historia", u"Historial de videos descargados"_s, [this] { OpenHistory(); });
-  menumat_->addSeparator();
-  AddItem(menumat_, "salirmat", u"&Salir"_s, [this] {
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "historia", u"Historial de videos descargados"_s, [this] { OpenHistory(); });
+  main_menu_->addSeparator();
+  AddItem(main_menu_, "salirmat", u"&Salir"_s, [this] {
     if (links_.main_window != nullptr) links_.main_window->close();
   });
 }
 
 void MenuWindow::BuildBrowserMenu() {
-  menu2_ = new QMenu(this);
-  menu2_->setObjectName(u"menu2"_s);
+  browser_menu_ = new QMenu(this);
+  browser_menu_->setObjectName(u"menu2"_s);
   const auto browser = [this](const char* name) {
     return [this, item = QString::fromLatin1(name)] {
       if (links_.browser_item) links_.browser_item(item);
     };
   };
-  AddItem(menu2_, "guardapagfavoritos", u"Guardar pagina en Favoritos"_s,
+  AddItem(browser_menu_, "guardapagfavoritos", u"Guardar pagina en Favoritos"_s,
           browser("guardapagfavoritos"));
-  AddItem(menu2_, "favoritos", u"Favoritos"_s, browser("favoritos"));
-  menu2_->addSeparator();
-  AddItem(menu2_, "desclistespera", u"Descargar en Lista de espera..."_s, browser("desclistespera"))
+  AddItem(browser_menu_, "favoritos", u"Favoritos"_s, browser("favoritos"));
+  browser_menu_->addSeparator();
+  AddItem(browser_menu_, "desclistespera", u"Descargar en Lista de espera..."_s,
+          browser("desclistespera"))
       ->setEnabled(false);
-  AddItem(menu2_, "avrirlist", u"Abrir Lista de espera"_s, [this] { OpenQueue(); });
-  menu2_->addSeparator();
-  AddItem(menu2_, "borrarfavoritos", u"Borrar todos los Favoritos"_s, browser("borrarfavoritos"));
-  menu2_->addSeparator();
+  AddItem(browser_menu_, "avrirlist", u"Abrir Lista de espera"_s, [this] { OpenQueue(); });
+  browser_menu_->addSeparator();
+  AddItem(browser_menu_, "borrarfavoritos", u"Borrar todos los Favoritos"_s,
+          browser("borrarfavoritos"));
+  browser_menu_->addSeparator();
   // The site shortcuts; the browser fills it.
-  AddSubMenu(menu2_, "webs", u"Paginas Web"_s);
-  menu2_->addSeparator();
+  AddSubMenu(browser_menu_, "webs", u"Paginas Web"_s);
+  browser_menu_->addSeparator();
   // The restore flag: the mark is the state, the browser reads it.
-  AddItem(menu2_, "restaurarpagina", u"Restaurar pagina que se abrio ultima vez"_s)
+  AddItem(browser_menu_, "restaurarpagina", u"Restaurar pagina que se abrio ultima vez"_s)
       ->setCheckable(true);
 }
 
 void MenuWindow::BuildQueueMenu() {
-  menu4_ = new QMenu(this);
-  menu4_->setObjectName(u"menu4"_s);
-  AddItem(menu4_, "borrarlista", u"Borrar listas"_s, [this] {
-    if (links_.queue != nullptr) links_.queue->BorrarListas();
+  queue_menu_ = new QMenu(this);
+  queue_menu_->setObjectName(u"menu4"_s);
+  AddItem(queue_menu_, "borrarlista", u"Borrar listas"_s, [this] {
+    if (links_.queue != nullptr) links_.queue->ClearLists();
   });
-  menu4_->addSeparator();
-  AddItem(menu4_, "folderopen", u"Abrir carpeta"_s, [this] { command1_->click(); });
+  queue_menu_->addSeparator();
+  AddItem(queue_menu_, "folderopen", u"Abrir carpeta"_s, [this] { open_folder_button_->click(); });
 }
 
 void MenuWindow::BuildHistoryMenu() {
-  menu5_ = new QMenu(this);
-  menu5_->setObjectName(u"menu5"_s);
-  AddItem(menu5_, "borrahisto", u"Borrar Historial"_s, [this] {
+  history_menu_ = new QMenu(this);
+  history_menu_->setObjectName(u"menu5"_s);
+  AddItem(history_menu_, "borrahisto", u"Borrar Historial"_s, [this] {
     if (history_ != nullptr) {
       history_->ClearHistoryAndLists();
     } else {
@@ -189,7 +193,7 @@ void MenuWindow::ShowQualityMarks() {
 }
 
 QMenu* MenuWindow::Menu(QStringView name) const {
-  for (QMenu* menu : {menumat_, menu2_, menu4_, menu5_}) {
+  for (QMenu* menu : {main_menu_, browser_menu_, queue_menu_, history_menu_}) {
     if (menu->objectName() == name) return menu;
   }
   return nullptr;
@@ -208,10 +212,10 @@ FeedbackWindow* MenuWindow::Feedback() const { return feedback_; }
 AboutWindow* MenuWindow::About() const { return about_; }
 HistoryWindow* MenuWindow::History() const { return history_; }
 
-void MenuWindow::PopupMainMenu(QPoint global_position) { menumat_->popup(global_position); }
-void MenuWindow::PopupBrowserMenu(QPoint global_position) { menu2_->popup(global_position); }
-void MenuWindow::PopupQueueMenu(QPoint global_position) { menu4_->popup(global_position); }
-void MenuWindow::PopupHistoryMenu(QPoint global_position) { menu5_->popup(global_position); }
+void MenuWindow::PopupMainMenu(QPoint global_position) { main_menu_->popup(global_position); }
+void MenuWindow::PopupBrowserMenu(QPoint global_position) { browser_menu_->popup(global_position); }
+void MenuWindow::PopupQueueMenu(QPoint global_position) { queue_menu_->popup(global_position); }
+void MenuWindow::PopupHistoryMenu(QPoint global_position) { history_menu_->popup(global_position); }
 
 QWidget* MenuWindow::Owner() { return links_.main_window != nullptr ? links_.main_window : this; }
 
@@ -222,6 +226,7 @@ void MenuWindow::RaiseOrOpen(QWidget* window) {
 }
 
 void MenuWindow::ShowNotAvailable() {
+  qCDebug(lcMenus) << "menu item not available here";
   if (context_.prompts != nullptr)
     context_.prompts->Message(RuntimeText(RuntimeTextKey::kNodisponible));
 }

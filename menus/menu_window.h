@@ -96,11 +96,11 @@ class MenuWindow : public QWidget {
   AppContext& context_;
   MenuLinks links_;
   MenuActions actions_;
-  QPushButton* command1_ = nullptr;
-  QMenu* menumat_ = nullptr;
-  QMenu* menu2_ = nullptr;
-  QMenu* menu4_ = nullptr;
-  QMenu* menu5_ = nullptr;
+  QPushButton* open_folder_button_ = nullptr;  // Command1
+  QMenu* main_menu_ = nullptr;                 // menumat
+  QMenu* browser_menu_ = nullptr;              // menu2
+  QMenu* queue_menu_ = nullptr;                // menu4
+  QMenu* history_menu_ = nullptr;              // menu5
   QPointer<ConverterWindow> converter_;
   QPointer<FeedbackWindow> feedback_;
   QPointer<AboutWindow> about_;

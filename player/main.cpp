@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 #include "common/instance_hand_off.h"
 #include "common/qt_translations.h"
@@ -31,19 +30,16 @@ int main(int argc, char** argv) {
   // The player speaks Spanish only; Qt's own buttons and dialogs with it.
   InstallQtTranslations(QStringLiteral("es"));
 
-  StartWindow form2;
-  if (RegisterOrHandOff(&form2, QString::fromLatin1(kPlayerMarker) + app.applicationName(),
-                        form2.OtherInstanceBox(), true, command_line)) {
+  StartWindow start_window;
+  auto* channel = new HandOffChannel(&start_window);
+  if (RegisterOrHandOff(&start_window, QString::fromLatin1(kPlayerMarker) + app.applicationName(),
+                        channel, true, command_line)) {
     return 0;
   }
-  PlayerWindow form1;
-  QObject::connect(form2.OtherInstanceBox(), &QLineEdit::textChanged, &form1,
-                   [&](const QString& text) {
-                     if (text.isEmpty()) return;
-                     form1.ReceiveSecondStart(text);
-                     form2.OtherInstanceBox()->clear();
-                   });
-  form1.Load(command_line);
-  form1.show();
+  PlayerWindow player;
+  QObject::connect(channel, &HandOffChannel::messageReceived, &player,
+                   &PlayerWindow::ReceiveSecondStart);
+  player.Load(command_line);
+  player.show();
   return app.exec();
 }

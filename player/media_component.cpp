@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVideoFrame>
 
+#include "player/player_log.h"
 #include "player/video_surface.h"
 
 namespace {
@@ -71,7 +72,9 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
     ShowTime();
   });
   connect(&engine_, &MediaEngine::ErrorOccurred, this, [this](int serial) {
-    if (serial == serial_) OnMediaStatus(serial, QMediaPlayer::InvalidMedia);
+    if (serial != serial_) return;
+    qCDebug(lcPlayer) << "media error, not played:" << medium_.toLocalFile();
+    OnMediaStatus(serial, QMediaPlayer::InvalidMedia);
   });
 }
 
@@ -189,11 +192,22 @@ void MediaComponent::LoadMovie(int layer, const QString& address) {
   video_->SetAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
                                                               : Qt::KeepAspectRatio);
   // A movie that could not be written leaves an empty window.
-  if (!QFileInfo::exists(variables_.movie)) return;
-  if (!IsLocalFile(variables_.file)) return;
+  if (!QFileInfo::exists(variables_.movie)) {
+    qCDebug(lcPlayer) << "no movie, nothing plays:" << variables_.movie;
+    return;
+  }
+  if (!IsLocalFile(variables_.file)) {
+    if (!variables_.file.isEmpty()) qCDebug(lcPlayer) << "missing file:" << variables_.file;
+    return;
+  }
   if (IsPlaylistFile(variables_.file)) {
     QFile file(variables_.file);
-    if (file.open(QIODevice::ReadOnly)) items_ = ReadPlaylistFile(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) {
+      items_ = ReadPlaylistFile(file.readAll());
+    } else {
+      qCDebug(lcPlayer) << "unreadable playlist:" << variables_.file << file.errorString();
+    }
+    if (items_.isEmpty()) qCDebug(lcPlayer) << "playlist without entries:" << variables_.file;
   } else {
     items_.append({variables_.file, 0, QString()});
   }
@@ -242,6 +256,7 @@ void MediaComponent::PlayItem(int index) {
     ShowPicture(item.thumbnail);
   }
   if (!IsLocalFile(item.url)) {
+    qCDebug(lcPlayer) << "missing playlist entry:" << item.url;
     SetMedium(QUrl(), MediaEngine::Action::kStop);
     SetStatus(Status::kStopped);
     return;

@@ -5,23 +5,23 @@
 
 PlayerSession::PlayerSession(QString movie_path, Playlist& playlist, QObject* parent)
     : QObject(parent), movie_path_(std::move(movie_path)), playlist_(playlist) {
-  timer2_.setInterval(kTickMs);
-  connect(&timer2_, &QTimer::timeout, this, &PlayerSession::Tick);
+  caption_timer_.setInterval(kTickMs);
+  connect(&caption_timer_, &QTimer::timeout, this, &PlayerSession::Tick);
 }
 
 QString PlayerSession::PlaylistFile() const { return playlist_.File(); }
 
-void PlayerSession::GotADrop(const QString& flvfile, const QString& tiposa) {
-  const QString file_name = FileNameOf(flvfile);
-  timer2_.start();
+void PlayerSession::Play(const QString& path, PlayKind kind) {
+  const QString file_name = FileNameOf(path);
+  caption_timer_.start();
   ticks_ = 0;
   QString address;
   QString title;
-  if (tiposa == u"1") {
-    address = SingleFileAddress(movie_path_, flvfile);
+  if (kind == PlayKind::kSingleFile) {
+    address = SingleFileAddress(movie_path_, path);
     title = TitleOf(file_name);
   } else {
-    address = PlaylistAddress(movie_path_, flvfile, playlist_item_);
+    address = PlaylistAddress(movie_path_, path, playlist_item_);
     const int index = playlist_item_.toInt();
     if (index >= 0 && index < playlist_.Entries().size())
       title = TitleOf(playlist_.Entries()[index].name);
@@ -34,12 +34,12 @@ void PlayerSession::GotADrop(const QString& flvfile, const QString& tiposa) {
 bool PlayerSession::ReceiveSecondStart(const QString& text) {
   if (text.isEmpty()) return false;
   Q_EMIT BringToFront();
-  GotADrop(text.chopped(1), QStringLiteral("1"));
+  Play(text.chopped(1), PlayKind::kSingleFile);
   return true;
 }
 
 void PlayerSession::Close() {
-  timer2_.stop();
+  caption_timer_.stop();
   SendNowPlaying(QString(), false);
 }
 
@@ -49,7 +49,7 @@ void PlayerSession::Tick() {
     Q_EMIT CaptionsChanged(QString::fromUtf16(kIdleCaption),
                            QString::fromUtf16(kIdlePlaylistCaption));
     ticks_ = 0;
-    timer2_.stop();
+    caption_timer_.stop();
   }
   ++ticks_;
 }

@@ -6,6 +6,9 @@
 
 #include "player/playlist.h"
 
+// What a play hands to the media component: one file, or the playlist file from its chosen entry.
+enum class PlayKind { kSingleFile, kPlaylist };
+
 // What the player window (Form1) decides, headless: what a play hands to the media component,
 // the title and the now-playing message, the three-minute caption reset, the second start.
 class PlayerSession : public QObject {
@@ -37,14 +40,13 @@ class PlayerSession : public QObject {
   void SetPlayerSkin(const QString& name) { player_skin_ = name; }
 
   int NowPlayingTicks() const { return ticks_; }
-  bool NowPlayingTimerActive() const { return timer2_.isActive(); }
+  bool NowPlayingTimerActive() const { return caption_timer_.isActive(); }
 
-  // GotADrop: `tiposa` "1" plays `flvfile` alone; anything else plays the playlist file from
-  // PlaylistItem on.
-  void GotADrop(const QString& flvfile, const QString& tiposa);
+  // Plays `path`: alone, or as the playlist file from PlaylistItem on.
+  void Play(const QString& path, PlayKind kind);
 
   // A second start's text (its command line and one blank): not empty, the blank dropped, the
-  // rest played as one file. Gives false for the empty text that resetting the box sends.
+  // rest played as one file. Gives false, playing nothing, for an empty text.
   bool ReceiveSecondStart(const QString& text);
 
   // The withdrawal at the close.
@@ -71,6 +73,6 @@ class PlayerSession : public QObject {
   Playlist& playlist_;
   QString playlist_item_;
   QString player_skin_;
-  QTimer timer2_;
+  QTimer caption_timer_;  // Timer2
   int ticks_ = 0;
 };

@@ -16,23 +16,23 @@ float Number(const std::optional<VariantValue>& value) { return VariantText(valu
 PlayerSettings DecodePlayerSettings(const QByteArray& bytes) {
   const QList<std::optional<VariantValue>> values = DecodeVariantRecords(bytes, kValueCount);
   PlayerSettings settings;
-  settings.form1_minimised = VariantText(values[0]) == u"min";
-  if (!settings.form1_minimised) {
-    settings.form1_top = Number(values[0]);
-    settings.form1_left = Number(values[1]);
+  settings.player_minimised = VariantText(values[0]) == u"min";
+  if (!settings.player_minimised) {
+    settings.player_top = Number(values[0]);
+    settings.player_left = Number(values[1]);
   }
-  settings.form3_top = Number(values[2]);
-  settings.form3_left = Number(values[3]);
+  settings.playlist_top = Number(values[2]);
+  settings.playlist_left = Number(values[3]);
   settings.skin = VariantText(values[4]);
   return settings;
 }
 
 QByteArray EncodePlayerSettings(const PlayerSettings& settings) {
-  QByteArray bytes = settings.form1_minimised ? EncodeStringRecord(QStringLiteral("min"))
-                                              : EncodeSingleRecord(settings.form1_top);
-  bytes += EncodeSingleRecord(settings.form1_left);
-  bytes += EncodeSingleRecord(settings.form3_top);
-  bytes += EncodeSingleRecord(settings.form3_left);
+  QByteArray bytes = settings.player_minimised ? EncodeStringRecord(QStringLiteral("min"))
+                                               : EncodeSingleRecord(settings.player_top);
+  bytes += EncodeSingleRecord(settings.player_left);
+  bytes += EncodeSingleRecord(settings.playlist_top);
+  bytes += EncodeSingleRecord(settings.playlist_left);
   bytes += EncodeStringRecord(settings.skin);
   return bytes;
 }

@@ -9,11 +9,11 @@
 struct PlayerSettings {
   // Form1 was minimised at the close: value 1 is then the text "min" and Form1 keeps the place
   // the desktop gives it.
-  bool form1_minimised = false;
-  float form1_top = 0;
-  float form1_left = 0;
-  float form3_top = 0;
-  float form3_left = 0;
+  bool player_minimised = false;
+  float player_top = 0;
+  float player_left = 0;
+  float playlist_top = 0;
+  float playlist_left = 0;
   QString skin;  // PlayerSkin
 };
 

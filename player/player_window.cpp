@@ -18,6 +18,7 @@
 #include "player/file_type_registration.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
+#include "player/player_log.h"
 #include "player/player_settings.h"
 #include "player/player_skins.h"
 #include "player/playlist_window.h"
@@ -32,11 +33,15 @@ QString MoviePathOfThisUser() {
   return folder + QStringLiteral("/flv_kelvaro");
 }
 
-// extractress: the movie the player carries, written to `path`.
-void extractress(int ress, const QString& path) {
-  QFile resource(QStringLiteral(":/player/movie%1").arg(ress));
-  if (!resource.open(QIODevice::ReadOnly)) return;
-  SaveFileSafely(path, resource.readAll());
+// The movie the player carries (resource `number`), written to `path`.
+void WriteMovie(int number, const QString& path) {
+  QFile resource(QStringLiteral(":/player/movie%1").arg(number));
+  if (!resource.open(QIODevice::ReadOnly)) {
+    qCDebug(lcPlayer) << "no movie resource" << number;
+    return;
+  }
+  if (!SaveFileSafely(path, resource.readAll()))
+    qCDebug(lcPlayer) << "movie not written, nothing will play:" << path;
 }
 
 int Twips(int pixels) { return pixels * kTwipsPerPixel; }
@@ -75,12 +80,11 @@ StartWindow::StartWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2"));
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   resize(0, 0);
-  txt_other_instance_ = new QLineEdit(this);
-  txt_other_instance_->setObjectName(QStringLiteral("txtOtherInstance"));
-  txt_other_instance_->hide();
-  auto* text1 = new QLineEdit(this);
-  text1->setObjectName(QStringLiteral("Text1"));
-  text1->hide();
+  for (const char* name : {"txtOtherInstance", "Text1"}) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->hide();
+  }
 }
 
 PlayerWindow::PlayerWindow(QWidget* parent)
@@ -97,31 +101,39 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   setAcceptDrops(true);
   session_ = new PlayerSession(movie_path_, playlist_, this);
 
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->hide();
-  fullscreen_ = new QPushButton(QStringLiteral("Pantalla Completa"), this);
-  fullscreen_->setObjectName(QStringLiteral("fullscreen"));
-  fullscreen_->hide();
-  connect(fullscreen_, &QPushButton::clicked, this, &PlayerWindow::FullScreenStep);
-  restaurar_ = new QPushButton(QStringLiteral("Restaurar"), this);
-  restaurar_->setObjectName(QStringLiteral("restaurar"));
-  restaurar_->hide();
-  connect(restaurar_, &QPushButton::clicked, this, &PlayerWindow::RestoreStep);
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  timer1_.setInterval(kFullScreenDelayMs);
-  connect(&timer1_, &QTimer::timeout, this, [this] {
-    timer1_.stop();
-    fullscreen_->click();
+  title_box_ = new QLineEdit(this);
+  title_box_->setObjectName(QStringLiteral("Text1"));
+  title_box_->hide();
+  full_screen_button_ = new QPushButton(QStringLiteral("Pantalla Completa"), this);
+  full_screen_button_->setObjectName(QStringLiteral("fullscreen"));
+  full_screen_button_->hide();
+  connect(full_screen_button_, &QPushButton::clicked, this, &PlayerWindow::FullScreenStep);
+  restore_button_ = new QPushButton(QStringLiteral("Restaurar"), this);
+  restore_button_->setObjectName(QStringLiteral("restaurar"));
+  restore_button_->hide();
+  connect(restore_button_, &QPushButton::clicked, this, &PlayerWindow::RestoreStep);
+  full_screen_delay_.setObjectName(QStringLiteral("Timer1"));
+  full_screen_delay_.setInterval(kFullScreenDelayMs);
+  connect(&full_screen_delay_, &QTimer::timeout, this, [this] {
+    full_screen_delay_.stop();
+    full_screen_button_->click();
   });
 
-  form3_ = new PlaylistWindow(*this);
+  playlist_window_ = new PlaylistWindow(*this, *session_, playlist_);
+  connect(playlist_window_, &PlaylistWindow::SizeChosen, this, &PlayerWindow::SizeStep);
+  connect(playlist_window_, &PlaylistWindow::SkinChosen, this, &PlayerWindow::ChooseSkin);
+  connect(playlist_window_, &PlaylistWindow::FullScreenRequested, this,
+          &PlayerWindow::RequestFullScreen);
+  connect(playlist_window_, &PlaylistWindow::PlaylistWindowRequested, this,
+          &PlayerWindow::ShowPlaylistWindow);
+  connect(playlist_window_, &PlaylistWindow::RestoreRequested, this,
+          &PlayerWindow::LeaveFullScreen);
 
   // One component for the player's life: each play loads anew into it, so nothing of the last
   // one stays, and no pipeline is torn down on this thread.
-  ctrl_ = new MediaComponent(this);
-  connect(ctrl_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
-  connect(ctrl_, &MediaComponent::PlaybackStatusChanged, this,
+  media_ = new MediaComponent(this);
+  connect(media_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
+  connect(media_, &MediaComponent::PlaybackStatusChanged, this,
           [this](MediaComponent::Status status) {
             mpris_->SetPlaybackStatus(
                 status == MediaComponent::Status::kPlaying  ? QStringLiteral("Playing")
@@ -131,16 +143,16 @@ PlayerWindow::PlayerWindow(QWidget* parent)
 
   connect(session_, &PlayerSession::CaptionsChanged, this,
           [this](const QString& player, const QString& playlist) {
-            text1_->setText(player);
+            title_box_->setText(player);
             setWindowTitle(player);
-            form3_->setWindowTitle(playlist);
+            playlist_window_->setWindowTitle(playlist);
           });
   connect(session_, &PlayerSession::MovieRequested, this,
           [this](const QString& address, const QString& flash_vars) {
-            ctrl_->setGeometry(rect());
-            ctrl_->SetFlashVars(flash_vars);
-            ctrl_->LoadMovie(0, address);
-            ctrl_->show();
+            media_->setGeometry(rect());
+            media_->SetFlashVars(flash_vars);
+            media_->LoadMovie(0, address);
+            media_->show();
           });
   connect(session_, &PlayerSession::NowPlaying, this,
           [this](const QString&, bool show, const QString& title, const QString& artist,
@@ -152,7 +164,7 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   });
 
   auto control = [this](void (MediaComponent::*step)()) {
-    return [this, step] { (ctrl_->*step)(); };
+    return [this, step] { (media_->*step)(); };
   };
   mpris_ = new MprisService({[this] { Q_EMIT session_->BringToFront(); },
                              control(&MediaComponent::Play), control(&MediaComponent::Pause),
@@ -161,31 +173,31 @@ PlayerWindow::PlayerWindow(QWidget* parent)
                             this);
 }
 
-PlayerWindow::~PlayerWindow() { delete form3_; }
+PlayerWindow::~PlayerWindow() { delete playlist_window_; }
 
 void PlayerWindow::SetOuterSize(QSize size) {
   setFixedSize(size - kFrame);
-  ctrl_->setGeometry(rect());
+  media_->setGeometry(rect());
 }
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (ctrl_ != nullptr) ctrl_->setGeometry(rect());
+  if (media_ != nullptr) media_->setGeometry(rect());
 }
 
 void PlayerWindow::Load(const QString& command_line) {
   LoadPlayerSettings();
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
-  extractress(101, movie_path_);
-  ctrl_->LoadMovie(0, movie_path_);
+  WriteMovie(101, movie_path_);
+  media_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
-    form3_->show();
+    playlist_window_->show();
   } else {
-    GotADrop(command_line, QStringLiteral("1"));
+    Play(command_line, PlayKind::kSingleFile);
   }
-  skin1_.ApplySkin(this);
-  skin1_.ApplySkin(form3_);
+  skin_.ApplySkin(this);
+  skin_.ApplySkin(playlist_window_);
 }
 
 void PlayerWindow::RegisterFileTypeStep() {
@@ -199,53 +211,70 @@ void PlayerWindow::LoadPlayerSettings() {
   const PlayerSettings settings = ::LoadPlayerSettings(path);
   if (first_run) {
     // Nothing stored yet: both windows at 0,0 would hide the list under the player.
-    form3_->move(pos().x() + kNormalSize.width() + 10, pos().y());
+    playlist_window_->move(pos().x() + kNormalSize.width() + 10, pos().y());
   } else {
-    if (!settings.form1_minimised) move(Pixels(settings.form1_left), Pixels(settings.form1_top));
-    form3_->move(Pixels(settings.form3_left), Pixels(settings.form3_top));
+    if (!settings.player_minimised) move(Pixels(settings.player_left), Pixels(settings.player_top));
+    playlist_window_->move(Pixels(settings.playlist_left), Pixels(settings.playlist_top));
   }
   session_->SetPlayerSkin(settings.skin);
-  skinfm(settings.skin);
+  LoadPlayerSkin(settings.skin);
 }
 
 void PlayerWindow::SavePlayerSettings() {
   PlayerSettings settings;
-  settings.form1_minimised = isMinimized();
-  settings.form1_top = static_cast<float>(Twips(y()));
-  settings.form1_left = static_cast<float>(Twips(x()));
-  settings.form3_top = static_cast<float>(Twips(form3_->y()));
-  settings.form3_left = static_cast<float>(Twips(form3_->x()));
+  settings.player_minimised = isMinimized();
+  settings.player_top = static_cast<float>(Twips(y()));
+  settings.player_left = static_cast<float>(Twips(x()));
+  settings.playlist_top = static_cast<float>(Twips(playlist_window_->y()));
+  settings.playlist_left = static_cast<float>(Twips(playlist_window_->x()));
   settings.skin = session_->PlayerSkin();
   ::SavePlayerSettings(WritableFile(QStringLiteral("confPlayer.dat")), settings);
 }
 
-void PlayerWindow::GotADrop(const QString& flvfile, const QString& tiposa) {
-  session_->GotADrop(flvfile, tiposa);
+void PlayerWindow::Play(const QString& path, PlayKind kind) { session_->Play(path, kind); }
+
+void PlayerWindow::LoadPlayerSkin(const QString& name) {
+  if (name == u"Normal") {
+    PlayerSkinObject::RemoveSkin(this);
+    PlayerSkinObject::RemoveSkin(playlist_window_);
+  }
+  skin_.LoadSkinFile(SkinFileOf(AppFolder(), name));
 }
 
-void PlayerWindow::skinfm(const QString& dats) {
-  if (dats == u"Normal") {
-    PlayerSkinObject::RemoveSkin(this);
-    PlayerSkinObject::RemoveSkin(form3_);
-  }
-  skin1_.LoadSkinFile(SkinFileOf(AppFolder(), dats));
+void PlayerWindow::SizeStep(const QString& choice) {
+  const QSize size = choice == u"2x"   ? QSize(480, 390)
+                     : choice == u"3x" ? QSize(640, 520)
+                                       : kNormalSize;
+  hide();
+  PlayerSkinObject::RemoveSkin(this);
+  SetOuterSize(size);
+  skin_.ApplySkin(this);
+  show();
+}
+
+void PlayerWindow::ChooseSkin(const QString& name) {
+  LoadPlayerSkin(name);
+  session_->SetPlayerSkin(name);
+  SetOuterSize(kNormalSize);
+  skin_.ApplySkin(this);
+  skin_.ApplySkin(playlist_window_);
 }
 
 void PlayerWindow::ReceiveSecondStart(const QString& text) { session_->ReceiveSecondStart(text); }
 
 void PlayerWindow::ShowRightButtonMenu(QPoint position) {
-  QMenu* menu = full_screen_ ? form3_->Menu2() : form3_->Menu();
+  QMenu* menu = full_screen_ ? playlist_window_->FullScreenMenu() : playlist_window_->WindowMenu();
   menu->popup(position);
 }
 
-void PlayerWindow::PantallaCompleta() { setWindowState(windowState() | Qt::WindowMaximized); }
+void PlayerWindow::RequestFullScreen() { setWindowState(windowState() | Qt::WindowMaximized); }
 
-void PlayerWindow::ListaDeReproduccion() {
-  form3_->show();
-  form3_->raise();
+void PlayerWindow::ShowPlaylistWindow() {
+  playlist_window_->show();
+  playlist_window_->raise();
 }
 
-void PlayerWindow::RestaurarPantalla() { restaurar_->click(); }
+void PlayerWindow::LeaveFullScreen() { restore_button_->click(); }
 
 void PlayerWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -253,15 +282,15 @@ void PlayerWindow::changeEvent(QEvent* event) {
   if (windowState() & Qt::WindowMaximized) {
     PlayerSkinObject::RemoveSkin(this);
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    timer1_.start();
+    full_screen_delay_.start();
     return;
   }
   if (playlist_hidden_) {
-    if (!isMinimized()) form3_->show();
+    if (!isMinimized()) playlist_window_->show();
     playlist_hidden_ = false;
   }
-  if (form3_->isVisible() && isMinimized()) {
-    form3_->hide();
+  if (playlist_window_->isVisible() && isMinimized()) {
+    playlist_window_->hide();
     playlist_hidden_ = true;
   }
 }
@@ -278,7 +307,7 @@ void PlayerWindow::FullScreenStep() {
   // the foot of the picture, and the bar over it, off the screen.
   setWindowState(windowState() | Qt::WindowFullScreen);
   show();
-  ctrl_->setGeometry(rect());
+  media_->setGeometry(rect());
   full_screen_ = true;
 }
 
@@ -288,14 +317,14 @@ void PlayerWindow::RestoreStep() {
   move(kept_position_);
   SetOuterSize(kNormalSize);
   show();
-  skin1_.ApplySkin(this);
+  skin_.ApplySkin(this);
   full_screen_ = false;
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
   SavePlayerSettings();
   session_->Close();
-  ctrl_->Stop();
+  media_->Stop();
   QFile::remove(movie_path_);
   event->accept();
   QCoreApplication::quit();
@@ -309,6 +338,6 @@ void PlayerWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   // Only the first dropped file counts, and only as a file of this machine.
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  GotADrop(urls.first().toLocalFile(), QStringLiteral("1"));
+  Play(urls.first().toLocalFile(), PlayKind::kSingleFile);
   event->acceptProposedAction();
 }

@@ -26,17 +26,13 @@ class PlayerSkinObject {
   QString style_sheet_;
 };
 
-// Form2: the invisible start window that holds the single-instance receiver txtOtherInstance
-// (and Text1).
+// Form2: the invisible start window that holds the hand-off's registration. Its hidden boxes
+// txtOtherInstance and Text1 are kept by name; handed-over texts come through the channel.
 class StartWindow : public QWidget {
   Q_OBJECT
 
  public:
   explicit StartWindow(QWidget* parent = nullptr);
-  QLineEdit* OtherInstanceBox() const { return txt_other_instance_; }
-
- private:
-  QLineEdit* txt_other_instance_ = nullptr;
 };
 
 // Form1, the player window "Kelvaro": the media component, full screen and back, drops, the
@@ -59,27 +55,30 @@ class PlayerWindow : public QWidget {
 
   PlayerSession& Session() { return *session_; }
   Playlist& PlaylistEntries() { return playlist_; }
-  PlaylistWindow* Playlist3() const { return form3_; }
-  MediaComponent* Movie() const { return ctrl_; }
+  PlaylistWindow* PlaylistView() const { return playlist_window_; }
+  MediaComponent* Movie() const { return media_; }
   MprisService* Mpris() const { return mpris_; }
-  PlayerSkinObject& Skin1() { return skin1_; }
+  PlayerSkinObject& Skin() { return skin_; }
 
   // The window's size as the old program counted it (its outer size).
   QSize OuterSize() const { return size() + kFrame; }
   void SetOuterSize(QSize size);
   bool FullScreenMark() const { return full_screen_; }
 
-  // GotADrop.
-  void GotADrop(const QString& flvfile, const QString& tiposa);
-  // skinfm.
-  void skinfm(const QString& dats);
+  void Play(const QString& path, PlayKind kind);
+  // Loads the skin file of `name` into the skin object; "Normal" also takes the skin off both
+  // windows.
+  void LoadPlayerSkin(const QString& name);
   // The second start's text, from Form2's receiver.
   void ReceiveSecondStart(const QString& text);
 
-  // The menu steps.
-  void PantallaCompleta();
-  void ListaDeReproduccion();
-  void RestaurarPantalla();
+  // The menu steps. A maximise turns into the full screen, after a short delay.
+  void RequestFullScreen();
+  void ShowPlaylistWindow();
+  void LeaveFullScreen();
+  // The playlist window's "1x", "2x" or "3x", and its skin choice.
+  void SizeStep(const QString& choice);
+  void ChooseSkin(const QString& name);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -99,14 +98,14 @@ class PlayerWindow : public QWidget {
   QString movie_path_;
   Playlist playlist_;
   PlayerSession* session_ = nullptr;
-  MediaComponent* ctrl_ = nullptr;
-  PlaylistWindow* form3_ = nullptr;
+  MediaComponent* media_ = nullptr;
+  PlaylistWindow* playlist_window_ = nullptr;  // Form3
   MprisService* mpris_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* fullscreen_ = nullptr;
-  QPushButton* restaurar_ = nullptr;
-  QTimer timer1_;
-  PlayerSkinObject skin1_;
+  QLineEdit* title_box_ = nullptr;             // Text1
+  QPushButton* full_screen_button_ = nullptr;  // fullscreen
+  QPushButton* restore_button_ = nullptr;      // restaurar
+  QTimer full_screen_delay_;                   // Timer1
+  PlayerSkinObject skin_;                      // Skin1
   bool full_screen_ = false;
   bool playlist_hidden_ = false;  // PlaylistHiddenMark "Min"
   QPoint kept_position_;

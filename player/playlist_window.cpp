@@ -17,8 +17,9 @@
 
 #include "common/file_dialog.h"
 #include "common/paths.h"
+#include "player/player_session.h"
 #include "player/player_skins.h"
-#include "player/player_window.h"
+#include "player/playlist.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-PlaylistWindow::PlaylistWindow(PlayerWindow& player) : QWidget(nullptr), player_(player) {
+PlaylistWindow::PlaylistWindow(QWidget& player, PlayerSession& session, Playlist& playlist)
+    : QWidget(nullptr), player_(player), session_(session), playlist_(playlist) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Lista de reproduccion"));
   setWindowIcon(player.windowIcon());
@@ -43,23 +45,23 @@ PlaylistWindow::PlaylistWindow(PlayerWindow& player) : QWidget(nullptr), player_
 
 void PlaylistWindow::BuildControls() {
   auto* grid = new QGridLayout(this);
-  list1_ = new QListWidget(this);
-  list1_->setObjectName(QStringLiteral("List1"));
-  list1_->setAccessibleName(QStringLiteral("Lista de reproducción"));
-  list1_->setAcceptDrops(true);
-  list1_->viewport()->setAcceptDrops(true);
-  list1_->viewport()->installEventFilter(this);
-  list1_->setDragDropMode(QAbstractItemView::DropOnly);
-  grid->addWidget(list1_, 0, 0, 1, 4);
-  list2_ = new QListWidget(this);
-  list2_->setObjectName(QStringLiteral("List2"));
-  list2_->hide();
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->hide();
-  connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    player_.Session().SetPlaylistItem(list1_->row(item));
-    player_.GotADrop(player_.PlaylistEntries().File(), QStringLiteral("0"));
+  names_list_ = new QListWidget(this);
+  names_list_->setObjectName(QStringLiteral("List1"));
+  names_list_->setAccessibleName(QStringLiteral("Lista de reproducción"));
+  names_list_->setAcceptDrops(true);
+  names_list_->viewport()->setAcceptDrops(true);
+  names_list_->viewport()->installEventFilter(this);
+  names_list_->setDragDropMode(QAbstractItemView::DropOnly);
+  grid->addWidget(names_list_, 0, 0, 1, 4);
+  paths_list_ = new QListWidget(this);
+  paths_list_->setObjectName(QStringLiteral("List2"));
+  paths_list_->hide();
+  path_box_ = new QLineEdit(this);
+  path_box_->setObjectName(QStringLiteral("Text1"));
+  path_box_->hide();
+  connect(names_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    session_.SetPlaylistItem(names_list_->row(item));
+    session_.Play(playlist_.File(), PlayKind::kPlaylist);
   });
 
   QPushButton* command2 = AddButton(this, "Command2", QStringLiteral("Mis Videos"));
@@ -72,13 +74,12 @@ void PlaylistWindow::BuildControls() {
   grid->addWidget(command1, 2, 2, 1, 2);
   connect(command2, &QPushButton::clicked, this, [this] { ShowFolder(DownloadFolder(), false); });
   connect(command4, &QPushButton::clicked, this, [this] {
-    const QString folder =
-        Buscar_Carpeta(QStringLiteral(" ... Seleccione carpeta (Audio y video)"));
+    const QString folder = PickFolder(QStringLiteral(" ... Seleccione carpeta (Audio y video)"));
     if (!folder.isEmpty()) ShowFolder(folder, false);
   });
   connect(command5, &QPushButton::clicked, this, [this] {
     const QString folder =
-        Buscar_Carpeta(QStringLiteral(" ... Seleccione carpeta (Visor de Imagenes)"));
+        PickFolder(QStringLiteral(" ... Seleccione carpeta (Visor de Imagenes)"));
     if (!folder.isEmpty()) ShowFolder(folder, true);
   });
   connect(command1, &QPushButton::clicked, this, &PlaylistWindow::OpenFile);
@@ -97,19 +98,19 @@ void PlaylistWindow::BuildControls() {
     size_boxes_[i] = box;
     sizes->addWidget(box);
   }
-  command6_ = AddButton(this, "Command6", QStringLiteral("x"));
-  command6_->hide();
-  connect(command6_, &QPushButton::clicked, this, [this] { SizeStep(sizing_choice_); });
+  size_button_ = AddButton(this, "Command6", QStringLiteral("x"));
+  size_button_->hide();
+  connect(size_button_, &QPushButton::clicked, this, [this] { SizeStep(sizing_choice_); });
   sizes->addStretch(1);
   grid->addLayout(sizes, 3, 0, 1, 4);
 
-  check1_ = new QCheckBox(QStringLiteral("Siempre arriba"), this);
-  check1_->setObjectName(QStringLiteral("Check1"));
-  command7_ = AddButton(this, "Command7", QStringLiteral("arriba"));
-  command7_->hide();
-  connect(command7_, &QPushButton::clicked, this, &PlaylistWindow::ApplyTopmost);
-  connect(check1_, &QCheckBox::toggled, command7_, &QPushButton::click);
-  grid->addWidget(check1_, 4, 0, 1, 2);
+  topmost_box_ = new QCheckBox(QStringLiteral("Siempre arriba"), this);
+  topmost_box_->setObjectName(QStringLiteral("Check1"));
+  topmost_button_ = AddButton(this, "Command7", QStringLiteral("arriba"));
+  topmost_button_->hide();
+  connect(topmost_button_, &QPushButton::clicked, this, &PlaylistWindow::ApplyTopmost);
+  connect(topmost_box_, &QCheckBox::toggled, topmost_button_, &QPushButton::click);
+  grid->addWidget(topmost_box_, 4, 0, 1, 2);
   auto* corners = new QHBoxLayout;
   const char* corner_texts[] = {"\u2198", "\u2199", "\u2197", "\u2196"};
   const char* corner_names[] = {"abajo a la derecha", "abajo a la izquierda", "arriba a la derecha",
@@ -124,57 +125,57 @@ void PlaylistWindow::BuildControls() {
   }
   grid->addLayout(corners, 4, 2, 1, 2);
 
-  combo1_ = new QComboBox(this);
-  combo1_->setObjectName(QStringLiteral("Combo1"));
-  combo1_->setAccessibleName(QStringLiteral("Skin"));
-  combo1_->addItems(AvailableSkinNames(AppFolder()));
-  connect(combo1_, &QComboBox::activated, this,
-          [this](int index) { ChooseSkin(combo1_->itemText(index)); });
+  skin_box_ = new QComboBox(this);
+  skin_box_->setObjectName(QStringLiteral("Combo1"));
+  skin_box_->setAccessibleName(QStringLiteral("Skin"));
+  skin_box_->addItems(AvailableSkinNames(AppFolder()));
+  connect(skin_box_, &QComboBox::activated, this,
+          [this](int index) { ChooseSkin(skin_box_->itemText(index)); });
   auto* skin_label = new QLabel(QStringLiteral("Skin:"), this);
-  skin_label->setBuddy(combo1_);
+  skin_label->setBuddy(skin_box_);
   grid->addWidget(skin_label, 5, 0);
-  grid->addWidget(combo1_, 5, 1, 1, 3);
+  grid->addWidget(skin_box_, 5, 1, 1, 3);
 
-  menu_ = new QMenu(this);
-  menu_->setObjectName(QStringLiteral("menu"));
-  QAction* pantcomp = menu_->addAction(QStringLiteral("Pantalla Completa"));
+  window_menu_ = new QMenu(this);
+  window_menu_->setObjectName(QStringLiteral("menu"));
+  QAction* pantcomp = window_menu_->addAction(QStringLiteral("Pantalla Completa"));
   pantcomp->setObjectName(QStringLiteral("pantcomp"));
-  QAction* listrepr = menu_->addAction(QStringLiteral("Lista de reproducción"));
+  QAction* listrepr = window_menu_->addAction(QStringLiteral("Lista de reproducción"));
   listrepr->setObjectName(QStringLiteral("listrepr"));
-  menu2_ = new QMenu(this);
-  menu2_->setObjectName(QStringLiteral("menu2"));
-  QAction* restapant = menu2_->addAction(QStringLiteral("Restaurar Pantalla"));
+  full_screen_menu_ = new QMenu(this);
+  full_screen_menu_->setObjectName(QStringLiteral("menu2"));
+  QAction* restapant = full_screen_menu_->addAction(QStringLiteral("Restaurar Pantalla"));
   restapant->setObjectName(QStringLiteral("restapant"));
-  connect(pantcomp, &QAction::triggered, &player_, &PlayerWindow::PantallaCompleta);
-  connect(listrepr, &QAction::triggered, &player_, &PlayerWindow::ListaDeReproduccion);
-  connect(restapant, &QAction::triggered, &player_, &PlayerWindow::RestaurarPantalla);
+  connect(pantcomp, &QAction::triggered, this, &PlaylistWindow::FullScreenRequested);
+  connect(listrepr, &QAction::triggered, this, &PlaylistWindow::PlaylistWindowRequested);
+  connect(restapant, &QAction::triggered, this, &PlaylistWindow::RestoreRequested);
 }
 
 void PlaylistWindow::RefreshLists() {
-  list1_->clear();
-  list2_->clear();
-  for (const Playlist::Entry& entry : player_.PlaylistEntries().Entries()) {
-    list1_->addItem(entry.name);
-    list2_->addItem(entry.path);
+  names_list_->clear();
+  paths_list_->clear();
+  for (const Playlist::Entry& entry : playlist_.Entries()) {
+    names_list_->addItem(entry.name);
+    paths_list_->addItem(entry.path);
   }
 }
 
 void PlaylistWindow::ShowFolder(const QString& folder, bool pictures) {
-  player_.PlaylistEntries().ShowFolder(folder, pictures);
+  playlist_.ShowFolder(folder, pictures);
   RefreshLists();
 }
 
 void PlaylistWindow::DropFiles(const QStringList& paths) {
-  const int selected = list1_->currentRow();
-  player_.PlaylistEntries().AddDropped(paths);
+  const int selected = names_list_->currentRow();
+  playlist_.AddDropped(paths);
   RefreshLists();
-  if (selected >= 0) list1_->setCurrentRow(selected);
-  player_.Session().SetPlaylistItem(selected);
-  player_.GotADrop(player_.PlaylistEntries().File(), QStringLiteral("0"));
+  if (selected >= 0) names_list_->setCurrentRow(selected);
+  session_.SetPlaylistItem(selected);
+  session_.Play(playlist_.File(), PlayKind::kPlaylist);
 }
 
-QString PlaylistWindow::Buscar_Carpeta(const QString& titulo, const QString& path_inicial) {
-  return QFileDialog::getExistingDirectory(nullptr, titulo, path_inicial);
+QString PlaylistWindow::PickFolder(const QString& title, const QString& start_folder) {
+  return QFileDialog::getExistingDirectory(nullptr, title, start_folder);
 }
 
 void PlaylistWindow::OpenFile() {
@@ -185,25 +186,16 @@ void PlaylistWindow::OpenFile() {
       QStringLiteral("Select File"), QStringLiteral("C:/"), false);
   if (path == u"?") return;
   path.remove(QChar(0));
-  text1_->setText(path);
-  player_.GotADrop(path, QStringLiteral("1"));
+  path_box_->setText(path);
+  session_.Play(path, PlayKind::kSingleFile);
 }
 
-void PlaylistWindow::SizeStep(const QString& choice) {
-  const QSize size = choice == u"2x"   ? QSize(480, 390)
-                     : choice == u"3x" ? QSize(640, 520)
-                                       : PlayerWindow::kNormalSize;
-  player_.hide();
-  PlayerSkinObject::RemoveSkin(&player_);
-  player_.SetOuterSize(size);
-  player_.Skin1().ApplySkin(&player_);
-  player_.show();
-}
+void PlaylistWindow::SizeStep(const QString& choice) { Q_EMIT SizeChosen(choice); }
 
 void PlaylistWindow::ApplyTopmost() {
   const QPoint place = player_.pos();
   const bool shown = player_.isVisible();
-  player_.setWindowFlag(Qt::WindowStaysOnTopHint, check1_->isChecked());
+  player_.setWindowFlag(Qt::WindowStaysOnTopHint, topmost_box_->isChecked());
   // Changing a window flag hides the window; it comes back where it was.
   player_.move(place);
   if (shown) player_.show();
@@ -224,16 +216,10 @@ void PlaylistWindow::Corner(int index) {
         {right, bottom}, {area.x(), bottom}, {right, area.y()}, {area.x(), area.y()}};
     player_.move(places[index]);
   }
-  check1_->setChecked(true);
+  topmost_box_->setChecked(true);
 }
 
-void PlaylistWindow::ChooseSkin(const QString& name) {
-  player_.skinfm(name);
-  player_.Session().SetPlayerSkin(name);
-  player_.SetOuterSize(PlayerWindow::kNormalSize);
-  player_.Skin1().ApplySkin(&player_);
-  player_.Skin1().ApplySkin(this);
-}
+void PlaylistWindow::ChooseSkin(const QString& name) { Q_EMIT SkinChosen(name); }
 
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
@@ -241,7 +227,7 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list1_->viewport()) {
+  if (watched == names_list_->viewport()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDropEvent*>(event);
       if (drag->mimeData()->hasUrls()) {
@@ -264,7 +250,7 @@ bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 3; ++i) {
     if (watched == size_boxes_[i] && event->type() == QEvent::MouseButtonRelease) {
       sizing_choice_ = QStringLiteral("%1x").arg(i + 1);
-      command6_->click();
+      size_button_->click();
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include "queue/main_window_link.h"
 #include "queue/queue_file.h"
+#include "queue/queue_log.h"
 
 DownloadQueue::DownloadQueue(MainWindowLink& main_window, QString file_path, int poll_ms,
                              QObject* parent)
@@ -89,6 +90,8 @@ void DownloadQueue::MarkStartedEntry() {
   if (index < 0 || index >= entries_.size()) return;
   // Only a saved file counts as downloaded: anything else stays waiting in the file for the
   // next run, and NextIndex has moved past it for this one.
+  if (outcome_ != PassOutcome::kSaved)
+    qCDebug(lcQueue) << "entry" << index + 1 << "not downloaded; it stays waiting in the file";
   entries_[index].status = (outcome_ == PassOutcome::kSaved ? kQueueDone : kQueueError).toString();
   outcome_.reset();
   ListsChanged();
@@ -172,7 +175,10 @@ bool DownloadQueue::Save() {
     if (entry.status != kQueueDone) waiting << entry.address;
   }
   if (written_ == waiting) return true;
-  if (!WriteQueueFile(file_path_, waiting)) return false;
+  if (!WriteQueueFile(file_path_, waiting)) {
+    qCDebug(lcQueue) << "queue file not written; the last one stays:" << file_path_;
+    return false;
+  }
   written_ = waiting;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/list_file.h"
+#include "queue/queue_log.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ QList<QueueFileEntry> ReadQueueFile(const QString& path) {
     const auto* address = std::get_if<QString>(&record[0]);
     const auto* status = std::get_if<QString>(&record[1]);
     // A field between "#" reads as a date: no record this writer made.
-    if (address == nullptr || status == nullptr) continue;
+    if (address == nullptr || status == nullptr) {
+      qCDebug(lcQueue) << "skipped a record of" << path << "that is not two texts";
+      continue;
+    }
     entries.append({*address, *status});
   }
   return entries;

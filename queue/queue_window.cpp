@@ -59,25 +59,25 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
 }
 
 void QueueWindow::BuildControls() {
-  image1_ = new QLabel(this);
-  image1_->setObjectName(QStringLiteral("Image1"));
-  image1_->setScaledContents(true);
-  image1_->installEventFilter(this);
+  background_ = new QLabel(this);
+  background_->setObjectName(QStringLiteral("Image1"));
+  background_->setScaledContents(true);
+  background_->installEventFilter(this);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  text1_ = new QLineEdit(queue_->EntryText(), this);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->installEventFilter(this);
-  label1_->setBuddy(text1_);
-  command3_ = new QPushButton(this);
-  command3_->setObjectName(QStringLiteral("Command3"));
+  entry_label_ = new QLabel(this);
+  entry_label_->setObjectName(QStringLiteral("Label1"));
+  entry_box_ = new QLineEdit(queue_->EntryText(), this);
+  entry_box_->setObjectName(QStringLiteral("Text1"));
+  entry_box_->installEventFilter(this);
+  entry_label_->setBuddy(entry_box_);
+  add_button_ = new QPushButton(this);
+  add_button_->setObjectName(QStringLiteral("Command3"));
 
-  list1_ = new QListWidget(this);
-  list1_->setObjectName(QStringLiteral("List1"));
-  list2_ = new QListWidget(this);
-  list2_->setObjectName(QStringLiteral("List2"));
-  for (QListWidget* list : {list1_, list2_}) {
+  address_list_ = new QListWidget(this);
+  address_list_->setObjectName(QStringLiteral("List1"));
+  status_list_ = new QListWidget(this);
+  status_list_->setObjectName(QStringLiteral("List2"));
+  for (QListWidget* list : {address_list_, status_list_}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QListWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       Q_EMIT QueueMenuRequested(list->viewport()->mapToGlobal(at));
@@ -87,7 +87,8 @@ void QueueWindow::BuildControls() {
 
   // Side by side, entry i beside its status: the two scroll as one, also while a list's
   // range is still being laid out.
-  for (auto [from, to] : {std::pair{list1_, list2_}, std::pair{list2_, list1_}}) {
+  for (auto [from, to] :
+       {std::pair{address_list_, status_list_}, std::pair{status_list_, address_list_}}) {
     QScrollBar* source = from->verticalScrollBar();
     QScrollBar* target = to->verticalScrollBar();
     connect(source, &QScrollBar::valueChanged, target, &QScrollBar::setValue);
@@ -95,38 +96,38 @@ void QueueWindow::BuildControls() {
             [source, target] { target->setValue(source->value()); });
   }
 
-  command1_ = new QPushButton(this);
-  command1_->setObjectName(QStringLiteral("Command1"));
-  command2_ = new QPushButton(this);
-  command2_->setObjectName(QStringLiteral("Command2"));
+  download_button_ = new QPushButton(this);
+  download_button_->setObjectName(QStringLiteral("Command1"));
+  pause_button_ = new QPushButton(this);
+  pause_button_->setObjectName(QStringLiteral("Command2"));
 
   auto* layout = new QGridLayout(this);
   auto* entry_row = new QHBoxLayout;
-  entry_row->addWidget(label1_);
-  entry_row->addWidget(text1_, 1);
-  entry_row->addWidget(command3_);
+  entry_row->addWidget(entry_label_);
+  entry_row->addWidget(entry_box_, 1);
+  entry_row->addWidget(add_button_);
   layout->addLayout(entry_row, 0, 0, 1, 2);
-  layout->addWidget(list1_, 1, 0);
-  layout->addWidget(list2_, 1, 1);
+  layout->addWidget(address_list_, 1, 0);
+  layout->addWidget(status_list_, 1, 1);
   layout->setColumnStretch(0, 3);
   layout->setColumnStretch(1, 1);
   auto* button_row = new QHBoxLayout;
   button_row->addStretch(1);
-  button_row->addWidget(command1_);
-  button_row->addWidget(command2_);
+  button_row->addWidget(download_button_);
+  button_row->addWidget(pause_button_);
   layout->addLayout(button_row, 2, 0, 1, 2);
-  image1_->lower();
+  background_->lower();
 
   ApplyDesignTexts(this, WindowTexts(u"Form14"));
-  command1_->setText(QStringLiteral("Descargar "));
-  command3_->setText(RuntimeText(RuntimeTextKey::kAgregar));
-  list1_->setAccessibleName(RuntimeText(RuntimeTextKey::kDirecciones));
-  list2_->setAccessibleName(RuntimeText(RuntimeTextKey::kEstados));
+  download_button_->setText(QStringLiteral("Descargar "));
+  add_button_->setText(RuntimeText(RuntimeTextKey::kAgregar));
+  address_list_->setAccessibleName(RuntimeText(RuntimeTextKey::kDirecciones));
+  status_list_->setAccessibleName(RuntimeText(RuntimeTextKey::kEstados));
 
-  connect(text1_, &QLineEdit::textChanged, queue_, &DownloadQueue::SetEntryText);
-  connect(command3_, &QPushButton::clicked, queue_, &DownloadQueue::Add);
-  connect(command1_, &QPushButton::clicked, queue_, &DownloadQueue::Step);
-  connect(command2_, &QPushButton::clicked, queue_, &DownloadQueue::Pause);
+  connect(entry_box_, &QLineEdit::textChanged, queue_, &DownloadQueue::SetEntryText);
+  connect(add_button_, &QPushButton::clicked, queue_, &DownloadQueue::Add);
+  connect(download_button_, &QPushButton::clicked, queue_, &DownloadQueue::Step);
+  connect(pause_button_, &QPushButton::clicked, queue_, &DownloadQueue::Pause);
 }
 
 void QueueWindow::Open() {
@@ -153,23 +154,23 @@ void QueueWindow::ApplySkin() {
   if (skin_label_ == nullptr) {
     skin_label_ = new QLabel(this);
     skin_label_->setObjectName(QStringLiteral("SkinLabel1"));
-    skin_label_->setBuddy(text1_);
-    layout()->replaceWidget(label1_, skin_label_);
-    label1_->hide();
+    skin_label_->setBuddy(entry_box_);
+    layout()->replaceWidget(entry_label_, skin_label_);
+    entry_label_->hide();
   }
-  skin_label_->setText(label1_->text());
+  skin_label_->setText(entry_label_->text());
 }
 
 void QueueWindow::LoadBackground() {
   // The picture chosen in the options; without one the window keeps its plain background.
   const QPixmap picture(WritableFile(QStringLiteral("imagen.jpg")));
-  image1_->setPixmap(picture);
+  background_->setPixmap(picture);
 }
 
 void QueueWindow::AddThroughEntryBox(const QString& address) {
   EnsureLoaded();
-  text1_->setText(address);
-  command3_->click();
+  entry_box_->setText(address);
+  add_button_->click();
 }
 
 void QueueWindow::AddFromOutside(const QString& address) {
@@ -177,32 +178,32 @@ void QueueWindow::AddFromOutside(const QString& address) {
   queue_->AddExternal(address);
 }
 
-void QueueWindow::BorrarListas() { queue_->ClearLists(); }
+void QueueWindow::ClearLists() { queue_->ClearLists(); }
 
-void QueueWindow::AbrirCarpeta() {
+void QueueWindow::OpenDownloadFolder() {
   if (open_folder_) open_folder_(DownloadFolder());
 }
 
 void QueueWindow::ShowQueue() {
-  if (text1_->text() != queue_->EntryText()) text1_->setText(queue_->EntryText());
-  ShowTexts(list1_, queue_->Addresses());
+  if (entry_box_->text() != queue_->EntryText()) entry_box_->setText(queue_->EntryText());
+  ShowTexts(address_list_, queue_->Addresses());
   ShowStatuses();
   const int selected = queue_->Selected();
-  for (QListWidget* list : {list1_, list2_}) {
+  for (QListWidget* list : {address_list_, status_list_}) {
     if (list->currentRow() == selected) continue;
     const QSignalBlocker blocker(list);
     list->setCurrentRow(selected);
   }
-  command1_->setEnabled(queue_->StepEnabled());
-  command2_->setVisible(queue_->PauseVisible());
-  command2_->setText(
+  download_button_->setEnabled(queue_->StepEnabled());
+  pause_button_->setVisible(queue_->PauseVisible());
+  pause_button_->setText(
       RuntimeText(queue_->Paused() ? RuntimeTextKey::kReiniciar : RuntimeTextKey::kPausar));
 }
 
 void QueueWindow::ShowStatuses() {
   QStringList texts;
   for (const QString& status : queue_->Statuses()) texts << StatusText(status);
-  ShowTexts(list2_, texts);
+  ShowTexts(status_list_, texts);
 }
 
 void QueueWindow::closeEvent(QCloseEvent* event) {
@@ -211,16 +212,16 @@ void QueueWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_) {
+  if (watched == entry_box_) {
     if (event->type() == QEvent::FocusIn) {
       // Selecting at once would be undone by the click that gave the focus.
-      QTimer::singleShot(0, text1_, &QLineEdit::selectAll);
+      QTimer::singleShot(0, entry_box_, &QLineEdit::selectAll);
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       // Swallowed only when it added; in an empty box it goes on as usual.
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) && queue_->Add()) return true;
     }
-  } else if (watched == image1_ && event->type() == QEvent::MouseButtonPress) {
+  } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton) {
       Q_EMIT QueueMenuRequested(press->globalPosition().toPoint());
@@ -230,6 +231,6 @@ bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QueueWindow::resizeEvent(QResizeEvent* event) {
-  image1_->setGeometry(rect());
+  background_->setGeometry(rect());
   QWidget::resizeEvent(event);
 }

@@ -42,8 +42,8 @@ class QueueWindow : public QWidget {
 
  public Q_SLOTS:
   // The queue menu's items.
-  void BorrarListas();
-  void AbrirCarpeta();
+  void ClearLists();
+  void OpenDownloadFolder();
 
  Q_SIGNALS:
   // A right-button press on the background or either list: the queue menu opens there.
@@ -66,13 +66,13 @@ class QueueWindow : public QWidget {
   DownloadQueue* queue_;
   std::function<void(const QString&)> open_folder_;
   Appearance* appearance_;
-  QLabel* skin_label_ = nullptr;  // SkinLabel1, under a skin
-  QLabel* image1_ = nullptr;
-  QLabel* label1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QPushButton* command3_ = nullptr;
-  QListWidget* list1_ = nullptr;
-  QListWidget* list2_ = nullptr;
+  QLabel* skin_label_ = nullptr;            // SkinLabel1, under a skin
+  QLabel* background_ = nullptr;            // Image1
+  QLabel* entry_label_ = nullptr;           // Label1
+  QLineEdit* entry_box_ = nullptr;          // Text1
+  QPushButton* download_button_ = nullptr;  // Command1
+  QPushButton* pause_button_ = nullptr;     // Command2
+  QPushButton* add_button_ = nullptr;       // Command3
+  QListWidget* address_list_ = nullptr;     // List1
+  QListWidget* status_list_ = nullptr;      // List2
 };

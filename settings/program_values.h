@@ -5,6 +5,10 @@
 
 #include "settings/start_mode.h"
 
+// What closing the converter or the upload window does: end the program when the run was
+// started for that window alone.
+enum class TaskClose { kKeepRunning, kEndProgram };
+
 // Program-wide values of the main program, held in memory for one run; never written to a file.
 class ProgramValues : public QObject {
   Q_OBJECT
@@ -16,18 +20,16 @@ class ProgramValues : public QObject {
   StartMode StartupMode() const { return startup_mode_; }
   void SetStartupMode(StartMode mode);
 
-  // "salirconv" when the run was started for the converter or the upload window alone: closing
-  // that window ends the program.
-  QString ExitOnTaskClose() const { return exit_on_task_close_; }
-  void SetExitOnTaskClose(const QString& value);
+  TaskClose ExitOnTaskClose() const { return exit_on_task_close_; }
+  void SetExitOnTaskClose(TaskClose value);
 
   // The address the browser window opens first.
   QString BrowserHome() const { return browser_home_; }
   void SetBrowserHome(const QString& value);
 
-  // "si" while an upload runs, else empty.
-  QString UploadInProgress() const { return upload_in_progress_; }
-  void SetUploadInProgress(const QString& value);
+  // True from the hand-over of an upload's request until its end.
+  bool UploadInProgress() const { return upload_in_progress_; }
+  void SetUploadInProgress(bool value);
 
   // The account login's token; empty until a login succeeds.
   QString AuthToken() const { return auth_token_; }
@@ -37,11 +39,12 @@ class ProgramValues : public QObject {
   void Changed();
 
  private:
-  void Set(QString& field, const QString& value);
+  template <typename T>
+  void Set(T& field, const T& value);
 
   StartMode startup_mode_ = StartMode::kNormal;
-  QString exit_on_task_close_;
+  TaskClose exit_on_task_close_ = TaskClose::kKeepRunning;
   QString browser_home_;
-  QString upload_in_progress_;
+  bool upload_in_progress_ = false;
   QString auth_token_;
 };

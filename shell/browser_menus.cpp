@@ -14,13 +14,13 @@ void ConnectBrowserMenus(MenuWindow& menus, BrowserLauncher& browser, const AppC
     BrowserWindow* window = browser.Window();
     if (window == nullptr) return;
     if (item == u"guardapagfavoritos") {
-      window->guardapagfavoritos();
+      window->SaveFavouritePage();
     } else if (item == u"favoritos") {
-      window->favoritos();
+      window->ShowFavourites();
     } else if (item == u"desclistespera") {
-      window->desclistespera();
+      window->QueueAddress();
     } else if (item == u"borrarfavoritos") {
-      window->borrarfavoritos();
+      window->DeleteAllFavourites();
     }
   });
 
@@ -36,7 +36,7 @@ void ConnectBrowserMenus(MenuWindow& menus, BrowserLauncher& browser, const AppC
 
   if (QAction* restore = menus.Item(u"restaurarpagina")) {
     QObject::connect(restore, &QAction::triggered, &browser, [&browser] {
-      if (BrowserWindow* window = browser.Window()) window->restaurarpagina();
+      if (BrowserWindow* window = browser.Window()) window->ToggleRestorePage();
     });
     QObject::connect(&browser, &BrowserLauncher::RestoreMarkChanged, restore,
                      [restore](bool checked) {

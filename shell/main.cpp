@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
   switch (values.StartupMode()) {
     case StartMode::kConverter: {
-      values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+      values.SetExitOnTaskClose(TaskClose::kEndProgram);
       const ConverterStart start = ConverterStartFor(command_line);
       // This run has no main window to go back to: every close of the converter ends it.
       ConverterWindow converter(context, QCoreApplication::quit, &appearance);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       return app.exec();
     }
     case StartMode::kUpload: {
-      values.SetExitOnTaskClose(QStringLiteral("salirconv"));
+      values.SetExitOnTaskClose(TaskClose::kEndProgram);
       UploadFlow upload(context, QCoreApplication::quit);
       upload.SetAppearance(&appearance);
       prompts = QtUserPrompts(upload.Window());

@@ -7,8 +7,7 @@ constexpr int kConverterRequestOverhead = 13;
 
 }  // namespace
 
-SecondStartPlan PlanSecondStart(const QString& text, bool restored,
-                                const QString& upload_in_progress) {
+SecondStartPlan PlanSecondStart(const QString& text, bool restored, bool upload_in_progress) {
   using Show = SecondStartPlan::Show;
   SecondStartPlan plan;
   if (text.isEmpty()) return plan;
@@ -16,7 +15,7 @@ SecondStartPlan PlanSecondStart(const QString& text, bool restored,
     plan.show = Show::kConverter;
     plan.clear_exit_on_task_close = true;
   } else if (text == u"subir_video ") {
-    if (!upload_in_progress.isEmpty()) {
+    if (upload_in_progress) {
       plan.show = Show::kUploadProgress;
     } else {
       plan.show = Show::kUpload;

@@ -19,11 +19,10 @@ struct SecondStartPlan {
   Show show = Show::kNothing;
   // The path for kConverterFile: the text without its first character and its last twelve.
   QString file;
-  // ExitOnTaskClose is emptied: the window that opens no longer ends the program on close.
+  // ExitOnTaskClose is reset: the window that opens no longer ends the program on close.
   bool clear_exit_on_task_close = false;
 };
 
 // `restored`: the window was minimised and has just been restored; `upload_in_progress` is
-// UploadInProgress ("si" while an upload runs).
-SecondStartPlan PlanSecondStart(const QString& text, bool restored,
-                                const QString& upload_in_progress);
+// UploadInProgress.
+SecondStartPlan PlanSecondStart(const QString& text, bool restored, bool upload_in_progress);

@@ -24,8 +24,12 @@ QString MainInstanceName() {
 
 SecondStartReceiver::SecondStartReceiver(QWidget& main_window, SecondStartServices services)
     : QObject(&main_window), main_window_(main_window), services_(std::move(services)) {
+  channel_ = new HandOffChannel(this);
   box_ = main_window.findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
-  if (box_ != nullptr) connect(box_, &QLineEdit::textChanged, this, &SecondStartReceiver::OnText);
+  if (box_ == nullptr) return;
+  connect(box_, &QLineEdit::textChanged, this, &SecondStartReceiver::OnText);
+  // The box is emptied after each text, so every text, the same one twice too, is a change.
+  connect(channel_, &HandOffChannel::messageReceived, box_, &QLineEdit::setText);
 }
 
 bool SecondStartReceiver::BringToFront() {
@@ -58,7 +62,7 @@ void SecondStartReceiver::OnText(const QString& text) {
   const bool restored = BringToFront();
   ProgramValues& values = *services_.context->values;
   const SecondStartPlan plan = PlanSecondStart(text, restored, values.UploadInProgress());
-  if (plan.clear_exit_on_task_close) values.SetExitOnTaskClose(QString());
+  if (plan.clear_exit_on_task_close) values.SetExitOnTaskClose(TaskClose::kKeepRunning);
   using Show = SecondStartPlan::Show;
   switch (plan.show) {
     case Show::kNothing:
@@ -88,9 +92,10 @@ void SecondStartReceiver::OnText(const QString& text) {
 
 bool RegisterMainWindowOrHandOff(QWidget& main_window, const QString& command_line,
                                  SecondStartServices services) {
-  auto* box = main_window.findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
-  new SecondStartReceiver(main_window, std::move(services));
-  return RegisterOrHandOff(&main_window, MainInstanceName(), box, true, command_line).has_value();
+  auto* receiver = new SecondStartReceiver(main_window, std::move(services));
+  return RegisterOrHandOff(&main_window, MainInstanceName(), receiver->Channel(), true,
+                           command_line)
+      .has_value();
 }
 
 bool HandOffToRunningMainProgram(const QString& command_line) {

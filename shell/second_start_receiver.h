@@ -9,6 +9,7 @@
 #include "converter/converter_window.h"
 
 class Appearance;
+class HandOffChannel;
 class QLineEdit;
 class QWidget;
 struct AppContext;
@@ -23,13 +24,15 @@ struct SecondStartServices {
   std::function<void()> show_upload_progress;
 };
 
-// The main window's receiving side of the single-instance hand-off: it watches the hidden box
-// txtOtherInstance and acts on each handed-over command line.
+// The main window's receiving side of the single-instance hand-off: each text its channel
+// receives goes into the hidden box txtOtherInstance, whose change acts on it.
 class SecondStartReceiver : public QObject {
   Q_OBJECT
 
  public:
   SecondStartReceiver(QWidget& main_window, SecondStartServices services);
+
+  HandOffChannel* Channel() const { return channel_; }
 
   // The converter window a second start opened, if it is still open.
   ConverterWindow* Converter() const { return converter_; }
@@ -42,6 +45,7 @@ class SecondStartReceiver : public QObject {
 
   QWidget& main_window_;
   QLineEdit* box_ = nullptr;
+  HandOffChannel* channel_ = nullptr;
   SecondStartServices services_;
   QPointer<ConverterWindow> converter_;
 };

@@ -49,7 +49,7 @@ ShellSession::CloseAnswer ShellSession::CloseRequested() {
     }
     return CloseAnswer::kStay;
   }
-  if (!context_.values->UploadInProgress().isEmpty()) {
+  if (context_.values->UploadInProgress()) {
     if (context_.prompts != nullptr)
       context_.prompts->Message(RuntimeText(RuntimeTextKey::kVideosubiendo));
     return CloseAnswer::kShowUpload;

@@ -27,8 +27,8 @@ class LoginWindow : public QDialog {
   void Refresh();
 
   LoginSession session_;
-  QLineEdit* text1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  QLineEdit* user_box_ = nullptr;        // Text1
+  QLineEdit* password_box_ = nullptr;    // Text2
+  QPushButton* login_button_ = nullptr;  // Command1
   bool centred_ = false;
 };

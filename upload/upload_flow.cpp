@@ -39,7 +39,7 @@ void UploadFlow::Open() {
 }
 
 bool UploadFlow::ShowProgressIfUploading() {
-  if (context_.values->UploadInProgress().isEmpty()) return false;
+  if (!context_.values->UploadInProgress()) return false;
   if (progress_) {
     progress_->show();
     progress_->raise();

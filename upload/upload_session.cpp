@@ -123,7 +123,7 @@ void UploadSession::OnConnected() {
   progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
   time_left_text_ = u"00:00"_s;
   SetState(State::kSending);
-  context_.values->SetUploadInProgress(u"si"_s);
+  context_.values->SetUploadInProgress(true);
   Q_EMIT UploadShown();
   sender_.Send(request_, std::move(file_));
 }
@@ -171,7 +171,7 @@ void UploadSession::OnFailed(const QString& description) {
                               UserPrompts::Icon::kWarning);
   }
   FinishUpload();
-  context_.values->SetUploadInProgress(QString());
+  context_.values->SetUploadInProgress(false);
 }
 
 void UploadSession::Evaluate() {
@@ -187,14 +187,14 @@ void UploadSession::Evaluate() {
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     Message(UploadFailedText());
   }
-  context_.values->SetUploadInProgress(QString());
+  context_.values->SetUploadInProgress(false);
 }
 
 void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
   FinishUpload();
   Message(UploadFailedText());
-  context_.values->SetUploadInProgress(QString());
+  context_.values->SetUploadInProgress(false);
 }
 
 void UploadSession::FinishUpload() {

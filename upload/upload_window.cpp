@@ -66,7 +66,7 @@ UploadWindow::UploadWindow(AppContext& context, UploadSession& session, QWidget*
   BuildControls();
   ApplyWindowTexts(this);
   // The description box's name follows its label's looked-up text.
-  text4_->setAccessibleName(findChild<QLabel*>(u"SkinLabel2"_s)->text());
+  description_box_->setAccessibleName(findChild<QLabel*>(u"SkinLabel2"_s)->text());
   open_login = [this] { OpenLogin(); };
   choose_file = [this] {
     return ShowOpenFileDialog(this, OpenFilter(), RuntimeText(RuntimeTextKey::kSelecfile), u"C:/"_s,
@@ -83,42 +83,42 @@ QString UploadWindow::OpenFilter() {
 }
 
 void UploadWindow::BuildControls() {
-  skin_label5_ = Label(u"SkinLabel5"_s, {}, this);
-  QFont big = skin_label5_->font();
+  account_label_ = Label(u"SkinLabel5"_s, {}, this);
+  QFont big = account_label_->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.4);
-  skin_label5_->setFont(big);
-  command3_ = new QPushButton(u"Iniciar Sesion"_s, this);
-  command3_->setObjectName(u"Command3"_s);
+  account_label_->setFont(big);
+  login_button_ = new QPushButton(u"Iniciar Sesion"_s, this);
+  login_button_->setObjectName(u"Command3"_s);
 
-  text2_ = new QLineEdit(this);
-  text2_->setObjectName(u"Text2"_s);
-  text2_->setReadOnly(true);
-  text2_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideonombre));
-  command2_ = new QPushButton(u"Abrir Video..."_s, this);
-  command2_->setObjectName(u"Command2"_s);
+  file_box_ = new QLineEdit(this);
+  file_box_->setObjectName(u"Text2"_s);
+  file_box_->setReadOnly(true);
+  file_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideonombre));
+  open_button_ = new QPushButton(u"Abrir Video..."_s, this);
+  open_button_->setObjectName(u"Command2"_s);
 
   auto* label1 = Label(u"SkinLabel1"_s, u"Título:"_s, this);
-  text3_ = LabelledBox(label1, u"Text3"_s, 35, this);
+  title_box_ = LabelledBox(label1, u"Text3"_s, 35, this);
   auto* label2 = Label(u"SkinLabel2"_s, u"Descripcion:"_s, this);
-  text4_ = new QPlainTextEdit(this);
-  text4_->setObjectName(u"Text4"_s);
-  text4_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text4_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text4_->setTabChangesFocus(true);
-  label2->setBuddy(text4_);
+  description_box_ = new QPlainTextEdit(this);
+  description_box_->setObjectName(u"Text4"_s);
+  description_box_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  description_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  description_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  description_box_->setTabChangesFocus(true);
+  label2->setBuddy(description_box_);
   auto* label3 = Label(u"SkinLabel3"_s, u"Etiquetas:"_s, this);
-  text5_ = LabelledBox(label3, u"Text5"_s, 25, this);
+  tags_box_ = LabelledBox(label3, u"Text5"_s, 25, this);
   auto* label4 = Label(u"SkinLabel4"_s, u"Categoria:"_s, this);
-  combo1_ = new QComboBox(this);
-  combo1_->setObjectName(u"Combo1"_s);
-  combo1_->setEditable(false);
-  combo1_->addItems(session_.CategoryItems());
-  combo1_->setCurrentIndex(-1);
-  label4->setBuddy(combo1_);
-  command1_ = new QPushButton(u"Subir Video"_s, this);
-  command1_->setObjectName(u"Command1"_s);
+  category_box_ = new QComboBox(this);
+  category_box_->setObjectName(u"Combo1"_s);
+  category_box_->setEditable(false);
+  category_box_->addItems(session_.CategoryItems());
+  category_box_->setCurrentIndex(-1);
+  label4->setBuddy(category_box_);
+  upload_button_ = new QPushButton(u"Subir Video"_s, this);
+  upload_button_->setObjectName(u"Command1"_s);
   auto* label6 = Label(u"SkinLabel6"_s,
                        u"Debes ser el titular de los derechos de autor o el representante "
                        u"autorizado del propietario de los derechos de autor de todos los "
@@ -127,40 +127,40 @@ void UploadWindow::BuildControls() {
   label6->setWordWrap(true);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(skin_label5_, 0, 0, 1, 2);
-  grid->addWidget(command3_, 0, 2);
-  grid->addWidget(text2_, 1, 0, 1, 2);
-  grid->addWidget(command2_, 1, 2);
+  grid->addWidget(account_label_, 0, 0, 1, 2);
+  grid->addWidget(login_button_, 0, 2);
+  grid->addWidget(file_box_, 1, 0, 1, 2);
+  grid->addWidget(open_button_, 1, 2);
   grid->addWidget(label1, 2, 0);
-  grid->addWidget(text3_, 2, 1, 1, 2);
+  grid->addWidget(title_box_, 2, 1, 1, 2);
   grid->addWidget(label2, 3, 0, Qt::AlignTop);
-  grid->addWidget(text4_, 3, 1, 1, 2);
+  grid->addWidget(description_box_, 3, 1, 1, 2);
   grid->addWidget(label3, 4, 0);
-  grid->addWidget(text5_, 4, 1, 1, 2);
+  grid->addWidget(tags_box_, 4, 1, 1, 2);
   grid->addWidget(label4, 5, 0);
-  grid->addWidget(combo1_, 5, 1, 1, 2);
-  grid->addWidget(command1_, 6, 1, 1, 2, Qt::AlignRight);
+  grid->addWidget(category_box_, 5, 1, 1, 2);
+  grid->addWidget(upload_button_, 6, 1, 1, 2, Qt::AlignRight);
   grid->addWidget(label6, 7, 0, 1, 3);
   grid->setColumnMinimumWidth(1, Px(4200));
-  text4_->setFixedHeight(Px(1500));
+  description_box_->setFixedHeight(Px(1500));
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(command3_, &QPushButton::clicked, this, [this] { open_login(); });
-  connect(command2_, &QPushButton::clicked, this,
+  connect(login_button_, &QPushButton::clicked, this, [this] { open_login(); });
+  connect(open_button_, &QPushButton::clicked, this,
           [this] { session_.ShowChosenFile(choose_file()); });
-  connect(text3_, &QLineEdit::textChanged, this, [this](const QString& text) {
+  connect(title_box_, &QLineEdit::textChanged, this, [this](const QString& text) {
     session_.SetTitle(text);
-    ShowFiltered(text3_, session_.Title());
+    ShowFiltered(title_box_, session_.Title());
   });
-  connect(text5_, &QLineEdit::textChanged, this, [this](const QString& text) {
+  connect(tags_box_, &QLineEdit::textChanged, this, [this](const QString& text) {
     session_.SetKeywords(text);
-    ShowFiltered(text5_, session_.Keywords());
+    ShowFiltered(tags_box_, session_.Keywords());
   });
-  connect(text4_, &QPlainTextEdit::textChanged, this,
-          [this] { session_.SetDescription(text4_->toPlainText()); });
-  connect(combo1_, &QComboBox::activated, this,
-          [this](int index) { session_.ChooseCategory(combo1_->itemText(index)); });
-  connect(command1_, &QPushButton::clicked, this, [this] { session_.StartUpload(); });
+  connect(description_box_, &QPlainTextEdit::textChanged, this,
+          [this] { session_.SetDescription(description_box_->toPlainText()); });
+  connect(category_box_, &QComboBox::activated, this,
+          [this](int index) { session_.ChooseCategory(category_box_->itemText(index)); });
+  connect(upload_button_, &QPushButton::clicked, this, [this] { session_.StartUpload(); });
 }
 
 void UploadWindow::Refresh() {
@@ -170,20 +170,20 @@ void UploadWindow::Refresh() {
     return text == u"Subir Video" ? RuntimeText(RuntimeTextKey::kSubirvideo) : text;
   };
   setWindowTitle(shown(session_.Caption()));
-  skin_label5_->setText(shown(session_.AccountLabel()));
-  command3_->setVisible(session_.LoginButtonVisible());
-  text2_->setText(session_.FilePath());
-  ShowFiltered(text3_, session_.Title());
-  ShowFiltered(text5_, session_.Keywords());
-  if (text4_->toPlainText() != session_.Description()) {
-    const QSignalBlocker block(text4_);
-    QTextCursor cursor = text4_->textCursor();
+  account_label_->setText(shown(session_.AccountLabel()));
+  login_button_->setVisible(session_.LoginButtonVisible());
+  file_box_->setText(session_.FilePath());
+  ShowFiltered(title_box_, session_.Title());
+  ShowFiltered(tags_box_, session_.Keywords());
+  if (description_box_->toPlainText() != session_.Description()) {
+    const QSignalBlocker block(description_box_);
+    QTextCursor cursor = description_box_->textCursor();
     const int position = cursor.position();
-    text4_->setPlainText(session_.Description());
+    description_box_->setPlainText(session_.Description());
     cursor.setPosition(qMin(position, static_cast<int>(session_.Description().size())));
-    text4_->setTextCursor(cursor);
+    description_box_->setTextCursor(cursor);
   }
-  command1_->setEnabled(session_.StartEnabled());
+  upload_button_->setEnabled(session_.StartEnabled());
 }
 
 void UploadWindow::OpenLogin() {
@@ -198,7 +198,7 @@ void UploadWindow::closeEvent(QCloseEvent* event) {
   // for this window alone.
   event->ignore();
   hide();
-  if (context_.values->ExitOnTaskClose() == u"salirconv" && end_program) end_program();
+  if (context_.values->ExitOnTaskClose() == TaskClose::kEndProgram && end_program) end_program();
 }
 
 void UploadWindow::showEvent(QShowEvent* event) {
@@ -212,30 +212,30 @@ ProgressWindow::ProgressWindow(UploadSession& session, QWidget* parent)
       session_(session) {
   setObjectName(u"Form10"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
-  skin_label1_ = Label(u"SkinLabel1"_s, {}, this);
-  skin_label2_ = Label(u"SkinLabel2"_s, {}, this);
-  skin_label3_ = Label(u"SkinLabel3"_s, {}, this);
+  sent_label_ = Label(u"SkinLabel1"_s, {}, this);
+  speed_label_ = Label(u"SkinLabel2"_s, {}, this);
+  time_left_label_ = Label(u"SkinLabel3"_s, {}, this);
   auto* picture2 = new QFrame(this);
   picture2->setObjectName(u"Picture2"_s);
   picture2->setFrameShape(QFrame::Box);
   picture2->setFixedSize(Px(4040), Px(300));
-  shape2_ = new QFrame(picture2);
-  shape2_->setObjectName(u"Shape2"_s);
-  shape2_->setStyleSheet(u"background-color: rgb(128, 255, 128);"_s);
-  shape2_->setGeometry(0, 0, Px(15), picture2->height());
-  label1_ = Label(u"Label1"_s, {}, picture2);
-  QFont bold = label1_->font();
+  bar_fill_ = new QFrame(picture2);
+  bar_fill_->setObjectName(u"Shape2"_s);
+  bar_fill_->setStyleSheet(u"background-color: rgb(128, 255, 128);"_s);
+  bar_fill_->setGeometry(0, 0, Px(15), picture2->height());
+  percent_label_ = Label(u"Label1"_s, {}, picture2);
+  QFont bold = percent_label_->font();
   bold.setBold(true);
-  label1_->setFont(bold);
-  label1_->setAlignment(Qt::AlignCenter);
-  label1_->setGeometry(0, 0, picture2->width(), picture2->height());
-  label1_->setAccessibleName(u"%"_s);
+  percent_label_->setFont(bold);
+  percent_label_->setAlignment(Qt::AlignCenter);
+  percent_label_->setGeometry(0, 0, picture2->width(), picture2->height());
+  percent_label_->setAccessibleName(u"%"_s);
 
   auto* layout = new QVBoxLayout(this);
   auto* figures = new QGridLayout;
-  figures->addWidget(skin_label1_, 0, 0);
-  figures->addWidget(skin_label2_, 0, 1, Qt::AlignRight);
-  figures->addWidget(skin_label3_, 1, 1, Qt::AlignRight);
+  figures->addWidget(sent_label_, 0, 0);
+  figures->addWidget(speed_label_, 0, 1, Qt::AlignRight);
+  figures->addWidget(time_left_label_, 1, 1, Qt::AlignRight);
   layout->addLayout(figures);
   layout->addWidget(picture2);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -246,12 +246,12 @@ ProgressWindow::ProgressWindow(UploadSession& session, QWidget* parent)
 void ProgressWindow::Refresh() {
   const UploadProgress& progress = session_.Progress();
   setWindowTitle(session_.ProgressCaption());
-  skin_label1_->setText(progress.SentText());
-  skin_label2_->setText(progress.SpeedText());
-  skin_label3_->setText(session_.TimeLeftText());
-  shape2_->setFixedWidth(Px(progress.BarTwips()));
-  shape2_->setVisible(progress.BarTwips() >= 15);
-  label1_->setText(progress.PercentText());
+  sent_label_->setText(progress.SentText());
+  speed_label_->setText(progress.SpeedText());
+  time_left_label_->setText(session_.TimeLeftText());
+  bar_fill_->setFixedWidth(Px(progress.BarTwips()));
+  bar_fill_->setVisible(progress.BarTwips() >= 15);
+  percent_label_->setText(progress.PercentText());
 }
 
 void ProgressWindow::showEvent(QShowEvent* event) {

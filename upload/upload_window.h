@@ -47,15 +47,15 @@ class UploadWindow : public QWidget {
   AppContext& context_;
   Appearance* appearance_ = nullptr;
   UploadSession& session_;
-  QLabel* skin_label5_ = nullptr;
-  QPushButton* command3_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QLineEdit* text3_ = nullptr;
-  QPlainTextEdit* text4_ = nullptr;
-  QLineEdit* text5_ = nullptr;
-  QComboBox* combo1_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  QLabel* account_label_ = nullptr;            // SkinLabel5
+  QPushButton* login_button_ = nullptr;        // Command3
+  QLineEdit* file_box_ = nullptr;              // Text2
+  QPushButton* open_button_ = nullptr;         // Command2
+  QLineEdit* title_box_ = nullptr;             // Text3
+  QPlainTextEdit* description_box_ = nullptr;  // Text4
+  QLineEdit* tags_box_ = nullptr;              // Text5
+  QComboBox* category_box_ = nullptr;          // Combo1
+  QPushButton* upload_button_ = nullptr;       // Command1
   bool centred_ = false;
 };
 
@@ -73,10 +73,10 @@ class ProgressWindow : public QWidget {
   void Refresh();
 
   UploadSession& session_;
-  QLabel* skin_label1_ = nullptr;
-  QLabel* skin_label2_ = nullptr;
-  QLabel* skin_label3_ = nullptr;
-  QFrame* shape2_ = nullptr;
-  QLabel* label1_ = nullptr;
+  QLabel* sent_label_ = nullptr;       // SkinLabel1
+  QLabel* speed_label_ = nullptr;      // SkinLabel2
+  QLabel* time_left_label_ = nullptr;  // SkinLabel3
+  QFrame* bar_fill_ = nullptr;         // Shape2
+  QLabel* percent_label_ = nullptr;    // Label1
   bool centred_ = false;
 };

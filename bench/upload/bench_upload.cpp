@@ -71,7 +71,7 @@ int Send(const QString& host, const QString& file) {
   Fill(session, file);
   QObject::connect(&program.values, &ProgramValues::Changed, [&] {
     if (session.CurrentState() == UploadSession::State::kEditing &&
-        program.values.UploadInProgress().isEmpty())
+        !program.values.UploadInProgress())
       QCoreApplication::quit();
   });
   QTimer::singleShot(0, [&] {

@@ -258,10 +258,10 @@ class BrowserWindowTest : public QObject {
     auto* cbo_dir = Control<QComboBox>(window, "CboDir");
     QCOMPARE(cbo_dir->currentText(), Url(u"/dailymotion/two"_s));
     // Disabled until the site check has seen a site's page.
-    window->desclistespera();
+    window->QueueAddress();
     QVERIFY(rig_->main.Queue()->Queue().Addresses().isEmpty());
     window->Session().SiteCheck();
-    window->desclistespera();
+    window->QueueAddress();
     QCOMPARE(rig_->main.Queue()->Queue().Addresses(), QStringList{Url(u"/dailymotion/two"_s)});
     QCOMPARE(rig_->main.Queue()->Queue().Statuses().size(), 1);
 
@@ -308,7 +308,7 @@ class BrowserWindowTest : public QObject {
 
     window = Open();
     QVERIFY(WaitLoaded(window, Url(u"/dailymotion/two"_s)));
-    window->restaurarpagina();
+    window->ToggleRestorePage();
     QVERIFY(!rig_->launcher.Run().RestoreMark());
     window->close();
     QCOMPARE(settings_.RestorePage(), u"No"_s);
@@ -323,7 +323,7 @@ class BrowserWindowTest : public QObject {
     QCOMPARE(prompts_.asked()[0].text, AddFavouritePrompt());
     QCOMPARE(prompts_.asked()[0].title, u"Favoritos"_s);
     QCOMPARE(prompts_.asked()[0].default_text, u"two"_s);
-    window->guardapagfavoritos();  // cancelled: nothing added
+    window->SaveFavouritePage();  // cancelled: nothing added
     QCOMPARE(FavouriteNames(WritableFile(u"favori.dat"_s)), QStringList{u"Dos  uno otro, tres"_s});
 
     QVERIFY(NavigateAndWait(window, u"/dailymotion/three"_s));
@@ -338,9 +338,9 @@ class BrowserWindowTest : public QObject {
     QVERIFY(WaitLoaded(window, Url(u"/dailymotion/two"_s)));
 
     // Cleared after showing: the names stay on screen and opening one does nothing.
-    window->favoritos();
+    window->ShowFavourites();
     prompts_.QueueAnswer(UserPrompts::Answer::kYes);
-    window->borrarfavoritos();
+    window->DeleteAllFavourites();
     QCOMPARE(prompts_.asked().last().text, u"Se borrarán todos los favoritos"_s);
     QCOMPARE(list1->count(), 1);
     window->OpenFavourite(0);
@@ -355,7 +355,7 @@ class BrowserWindowTest : public QObject {
     QVERIFY(AddFavourite(WritableFile(u"favori.dat"_s), u"javascript:document.title='owned'"_s,
                          u"js"_s));
     QVERIFY(AddFavourite(WritableFile(u"favori.dat"_s), u"file:///etc/passwd"_s, u"file"_s));
-    window->favoritos();
+    window->ShowFavourites();
     window->OpenFavourite(0);
     window->OpenFavourite(1);
     auto* cbo_dir = Control<QComboBox>(window, "CboDir");
@@ -415,7 +415,7 @@ class BrowserWindowTest : public QObject {
     BrowserWindow* window = Open();
     QSignalSpy menu(window, &BrowserWindow::BrowserMenuRequested);
     QSignalSpy forwarded(&rig_->launcher, &BrowserLauncher::BrowserMenuRequested);
-    window->favoritos();
+    window->ShowFavourites();
     const QPoint free_area(window->width() - 2, window->height() - 2);
     QTest::mousePress(window, Qt::RightButton, {}, free_area);
     QCOMPARE(menu.size(), 1);

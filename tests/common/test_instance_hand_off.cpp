@@ -85,6 +85,18 @@ class InstanceHandOffTest : public QObject {
     Quit(primary);
   }
 
+  void SameTextTwiceArrivesTwice() {
+    QProcess primary;
+    QCOMPARE(StartCopy(primary, {}), QStringLiteral("primary"));
+    for (int i = 0; i < 2; ++i) {
+      QProcess second;
+      QCOMPARE(StartCopy(second, {QStringLiteral("otra")}), QStringLiteral("handed"));
+      QVERIFY(second.waitForFinished(10000));
+    }
+    QCOMPARE(Received(primary, 2), (QStringList{QStringLiteral("otra "), QStringLiteral("otra ")}));
+    Quit(primary);
+  }
+
   void CopiesStartedTogetherMakeOneRunningCopyAndLoseNothing() {
     constexpr int kCopies = 12;
     std::vector<std::unique_ptr<QProcess>> copies;

@@ -1,5 +1,6 @@
 // ConverterRunner with the real ffmpeg reading from a FIFO that the test fills as it likes:
 // the progress it reports while ffmpeg works, and ffmpeg's end with a killed parent.
+#include <bit>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -108,8 +109,15 @@ class ConverterRunnerTest : public QObject {
 
   // The length comes from ffmpeg's own log: the bar moves while ffmpeg works, not only at its
   // end. An FLV tells its length in its header, also when read from a pipe. ffmpeg reads the
-  // first seconds before it starts, so the clip is much longer than that.
+  // first seconds before it starts, so the clip is much longer than that. A header that tells
+  // too short a length makes ffmpeg's time run past it: the share stops at the whole.
+  void ReportsTheShareWhileConverting_data() {
+    QTest::addColumn<double>("told_seconds");
+    QTest::newRow("true length") << 0.0;
+    QTest::newRow("length told short") << 5.0;
+  }
   void ReportsTheShareWhileConverting() {
+    QFETCH(double, told_seconds);
     const QString clip = dir_.filePath(u"clip.flv"_s);
     QCOMPARE(
         QProcess::execute(u"ffmpeg"_s, {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s,
@@ -118,7 +126,14 @@ class ConverterRunnerTest : public QObject {
         0);
     QFile file(clip);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    if (told_seconds > 0) {
+      // onMetaData: the name "duration", the number marker 0, then a big-endian double.
+      const qsizetype at = bytes.indexOf(QByteArrayLiteral("duration\x00"));
+      QVERIFY(at > 0);
+      const quint64 told = qToBigEndian(std::bit_cast<quint64>(told_seconds));
+      bytes.replace(at + 9, 8, reinterpret_cast<const char*>(&told), 8);
+    }
 
     const QString fifo = dir_.filePath(u"share.flv"_s);
     FifoFeeder feeder(fifo);
@@ -140,8 +155,12 @@ class ConverterRunnerTest : public QObject {
     // Only a guard against a hang.
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 60000));
     QVERIFY(ok);
-    QVERIFY2(std::any_of(shares.begin(), shares.end(), [](int s) { return s > 0 && s < 100; }),
+    QVERIFY2(std::all_of(shares.begin(), shares.end(), [](int s) { return s >= 0 && s <= 100; }),
              QTest::toString(shares));
+    if (told_seconds == 0) {
+      QVERIFY2(std::any_of(shares.begin(), shares.end(), [](int s) { return s > 0 && s < 100; }),
+               QTest::toString(shares));
+    }
     QVERIFY(std::is_sorted(shares.begin(), shares.end()));
     QCOMPARE(shares.last(), 100);
   }

@@ -47,7 +47,7 @@ class ConverterSessionTest : public QObject {
     ConverterSession session(prompts);
     QCOMPARE(session.OutputType(), u"Plantillas"_s);
     QVERIFY(!session.ConvertEnabled());
-    QCOMPARE(session.RunningFlag(), QString());
+    QCOMPARE(session.RunState(), ConverterSession::Run::kNotYet);
     session.ShowChosenFile(u"?"_s);
     QCOMPARE(session.Caption(), u"?"_s);
     QVERIFY(!session.ConvertEnabled());
@@ -98,12 +98,11 @@ class ConverterSessionTest : public QObject {
     QCOMPARE(session.InputPath(), QString());  // before the first batch a drop leaves Text1
     session.Convert();
     QVERIFY(session.IsBusy());
-    QCOMPARE(session.RunState(), u"Si"_s);
+    QCOMPARE(session.RunState(), ConverterSession::Run::kBusy);
     QVERIFY(!session.ConvertEnabled());
     QCOMPARE(Finish(session), (QStringList{files[2], files[0], files[1]}));
     QCOMPARE(Ticks(session), (QList<bool>{false, false, false}));
-    QCOMPARE(session.RunningFlag(), u"0"_s);
-    QCOMPARE(session.RunState(), u"No"_s);
+    QCOMPARE(session.RunState(), ConverterSession::Run::kDone);
     QCOMPARE(session.BarWidth(), 0);
     QVERIFY(session.ConvertEnabled());
     for (const QString& file : files) QVERIFY(QFile::exists(file.chopped(4) + u".mp3"_s));
@@ -246,7 +245,7 @@ class ConverterSessionTest : public QObject {
     QCOMPARE(Finish(session), QStringList{files[2]});
     QCOMPARE(prompts.asked().size(), 1);
     QCOMPARE(prompts.asked()[0].kind, ScriptedPrompts::Kind::kQuestion);
-    QCOMPARE(session.RunningFlag(), u"0"_s);
+    QCOMPARE(session.RunState(), ConverterSession::Run::kDone);
     QCOMPARE(Ticks(session), (QList<bool>{true, true, false}));
     QVERIFY(session.ConvertEnabled());
   }
@@ -259,7 +258,7 @@ class ConverterSessionTest : public QObject {
     session.Convert();  // "Plantillas" and no preset
     QCOMPARE(prompts.AskedTexts(), QStringList{u"Elija una plantilla o un tipo de archivo."_s});
     QVERIFY(!session.IsBusy());
-    QCOMPARE(session.RunningFlag(), QString());
+    QCOMPARE(session.RunState(), ConverterSession::Run::kNotYet);
   }
 
   void BarShowsTheRealShare() {

@@ -109,7 +109,7 @@ class ConverterWindowTest : public QObject {
   void init() {
     prompts_ = ScriptedPrompts();
     sounds_.clear();
-    values_.SetExitOnTaskClose(QString());
+    values_.SetExitOnTaskClose(TaskClose::kKeepRunning);
     ended_ = main_shown_ = 0;
     context_.prompts = &prompts_;
     context_.play_sound = [this](const QString& wav) { sounds_ << wav; };
@@ -477,17 +477,18 @@ class ConverterWindowTest : public QObject {
   }
 
   void CloseEndsTheProgramOrShowsTheMainWindow_data() {
-    QTest::addColumn<QString>("exit_on_task_close");
-    QTest::newRow("converter alone") << u"salirconv"_s;
-    QTest::newRow("from the menu") << QString();
+    QTest::addColumn<TaskClose>("exit_on_task_close");
+    QTest::newRow("converter alone") << TaskClose::kEndProgram;
+    QTest::newRow("from the menu") << TaskClose::kKeepRunning;
   }
 
   void CloseEndsTheProgramOrShowsTheMainWindow() {
-    QFETCH(QString, exit_on_task_close);
+    QFETCH(TaskClose, exit_on_task_close);
     values_.SetExitOnTaskClose(exit_on_task_close);
     QVERIFY(window_->close());
-    QCOMPARE(ended_, exit_on_task_close.isEmpty() ? 0 : 1);
-    QCOMPARE(main_shown_, exit_on_task_close.isEmpty() ? 1 : 0);
+    const bool ends = exit_on_task_close == TaskClose::kEndProgram;
+    QCOMPARE(ended_, ends ? 1 : 0);
+    QCOMPARE(main_shown_, ends ? 0 : 1);
   }
 
   // dunmora "<path>" convertir: the converter alone on that file; closing it ends the program.

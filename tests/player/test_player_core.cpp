@@ -45,10 +45,10 @@ class PlayerCoreTest : public QObject {
 
   void SettingsFileHoldsTheExampleBytes() {
     PlayerSettings settings;
-    settings.form1_top = 1500;
-    settings.form1_left = 3000;
-    settings.form3_top = 4500;
-    settings.form3_left = 3000;
+    settings.player_top = 1500;
+    settings.player_left = 3000;
+    settings.playlist_top = 4500;
+    settings.playlist_left = 3000;
     settings.skin = QStringLiteral("Mac");
     const QByteArray example = Hex("04000080BB44"
                                    "040000803B45"
@@ -59,11 +59,11 @@ class PlayerCoreTest : public QObject {
     QCOMPARE(example.size(), 31);
     QCOMPARE(EncodePlayerSettings(settings), example);
     const PlayerSettings read = DecodePlayerSettings(example);
-    QVERIFY(!read.form1_minimised);
-    QCOMPARE(read.form1_top, 1500.0f);
-    QCOMPARE(read.form1_left, 3000.0f);
-    QCOMPARE(read.form3_top, 4500.0f);
-    QCOMPARE(read.form3_left, 3000.0f);
+    QVERIFY(!read.player_minimised);
+    QCOMPARE(read.player_top, 1500.0f);
+    QCOMPARE(read.player_left, 3000.0f);
+    QCOMPARE(read.playlist_top, 4500.0f);
+    QCOMPARE(read.playlist_left, 3000.0f);
     QCOMPARE(read.skin, QStringLiteral("Mac"));
   }
 
@@ -76,8 +76,8 @@ class PlayerCoreTest : public QObject {
       file.write(longer);
     }
     PlayerSettings settings;
-    settings.form1_minimised = true;
-    settings.form3_top = 15;
+    settings.player_minimised = true;
+    settings.playlist_top = 15;
     settings.skin = QStringLiteral("Gris");
     QVERIFY(SavePlayerSettings(path, settings));
     const QByteArray bytes = ReadAll(path);
@@ -85,9 +85,9 @@ class PlayerCoreTest : public QObject {
     QCOMPARE(bytes.size(), 40);
     QCOMPARE(bytes.mid(7 + 18 + 8), QByteArray(40 - 33, 'x'));
     const PlayerSettings read = LoadPlayerSettings(path);
-    QVERIFY(read.form1_minimised);
-    QCOMPARE(read.form1_top, 0.0f);
-    QCOMPARE(read.form3_top, 15.0f);
+    QVERIFY(read.player_minimised);
+    QCOMPARE(read.player_top, 0.0f);
+    QCOMPARE(read.playlist_top, 15.0f);
     QCOMPARE(read.skin, QStringLiteral("Gris"));
   }
 
@@ -96,7 +96,7 @@ class PlayerCoreTest : public QObject {
     const PlayerSettings read = LoadPlayerSettings(path);
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
-    QCOMPARE(read.form1_left, 0.0f);
+    QCOMPARE(read.player_left, 0.0f);
     QVERIFY(read.skin.isEmpty());
   }
 
@@ -224,7 +224,7 @@ class PlayerCoreTest : public QObject {
     QSignalSpy captions(&session, &PlayerSession::CaptionsChanged);
     QSignalSpy now_playing(&session, &PlayerSession::NowPlaying);
     QSignalSpy movie(&session, &PlayerSession::MovieRequested);
-    session.GotADrop(QStringLiteral("/v/mi video.flv"), QStringLiteral("1"));
+    session.Play(QStringLiteral("/v/mi video.flv"), PlayKind::kSingleFile);
     QCOMPARE(captions.takeFirst().at(0).toString(), QStringLiteral("mi video"));
     QCOMPARE(now_playing.takeFirst().at(1).toBool(), true);
     QCOMPARE(movie.first().at(1).toString(), QStringLiteral("autostart=true"));
@@ -259,10 +259,10 @@ class PlayerCoreTest : public QObject {
     PlayerSession session(QStringLiteral("/run/flv_kelvaro"), playlist);
     QSignalSpy captions(&session, &PlayerSession::CaptionsChanged);
     session.SetPlaylistItem(1);
-    session.GotADrop(playlist.File(), QStringLiteral("0"));
+    session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.first().at(0).toString(), QStringLiteral("dos"));
     session.SetPlaylistItem(-1);
-    session.GotADrop(playlist.File(), QStringLiteral("0"));
+    session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.last().at(0).toString(), QString());
   }
 

@@ -109,7 +109,7 @@ class PlayerWindowTest : public QObject {
   void StartWithoutFileShowsThePlaylistWindowAndAnEmptyPlayer() {
     player_->Load(QString());
     player_->show();
-    QVERIFY(player_->Playlist3()->isVisible());
+    QVERIFY(player_->PlaylistView()->isVisible());
     QVERIFY(player_->Movie()->Items().isEmpty());
     QCOMPARE(player_->OuterSize(), QSize(320, 270));
     QCOMPARE(player_->windowTitle(), QStringLiteral("Kelvaro"));
@@ -118,7 +118,7 @@ class PlayerWindowTest : public QObject {
   void StartWithFilePlaysItAtOnce() {
     player_->Load(Media(QStringLiteral("largo.flv")));
     player_->show();
-    QVERIFY(!player_->Playlist3()->isVisible());
+    QVERIFY(!player_->PlaylistView()->isVisible());
     QCOMPARE(player_->windowTitle(), QStringLiteral("largo"));
     QTRY_VERIFY_WITH_TIMEOUT(player_->Movie()->Position() > 500, 20000);
     QCOMPARE(player_->Movie()->PlaybackStatus(), MediaComponent::Status::kPlaying);
@@ -211,7 +211,7 @@ class PlayerWindowTest : public QObject {
     QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPaused);
     QVERIFY(bar->isVisible());
     QTest::mouseClick(video, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
-    QMenu* menu = player_->Playlist3()->Menu();
+    QMenu* menu = player_->PlaylistView()->WindowMenu();
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
   }
@@ -231,9 +231,9 @@ class PlayerWindowTest : public QObject {
 
   void DroppedPlaylistMovesOnAndRepeats() {
     player_->Load(QString());
-    PlaylistWindow& form3 = *player_->Playlist3();
-    form3.DropFiles({Media(QStringLiteral("uno.flv")), Media(QStringLiteral("dos.flv")),
-                     Media(QStringLiteral("fotos/a.png"))});
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.DropFiles({Media(QStringLiteral("uno.flv")), Media(QStringLiteral("dos.flv")),
+                               Media(QStringLiteral("fotos/a.png"))});
     QCOMPARE(player_->Session().PlaylistItem(), QStringLiteral("-1"));
     MediaComponent* movie = player_->Movie();
     QCOMPARE(movie->Items().size(), 2);
@@ -245,12 +245,12 @@ class PlayerWindowTest : public QObject {
 
   void SlideShowChangesPictures() {
     player_->Load(QString());
-    PlaylistWindow& form3 = *player_->Playlist3();
-    form3.ShowFolder(Media(QStringLiteral("fotos")), true);
-    auto* list1 = form3.findChild<QListWidget*>(QStringLiteral("List1"));
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.ShowFolder(Media(QStringLiteral("fotos")), true);
+    auto* list1 = playlist_window.findChild<QListWidget*>(QStringLiteral("List1"));
     QCOMPARE(list1->count(), 2);
     player_->Session().SetPlaylistItem(1);
-    player_->GotADrop(player_->PlaylistEntries().File(), QStringLiteral("0"));
+    player_->Play(player_->PlaylistEntries().File(), PlayKind::kPlaylist);
     MediaComponent* movie = player_->Movie();
     QCOMPARE(movie->CurrentIndex(), 1);
     QVERIFY(movie->ShowsPicture());
@@ -266,28 +266,28 @@ class PlayerWindowTest : public QObject {
     player_->show();
     player_->move(100, 120);
     const QPoint place = player_->pos();
-    PlaylistWindow& form3 = *player_->Playlist3();
-    form3.SizeStep(QStringLiteral("2x"));
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.SizeStep(QStringLiteral("2x"));
     QCOMPARE(player_->OuterSize(), QSize(480, 390));
-    player_->PantallaCompleta();
+    player_->RequestFullScreen();
     QTRY_VERIFY(player_->FullScreenMark());
     QCOMPARE(player_->size(), player_->screen()->geometry().size());
-    player_->RestaurarPantalla();
+    player_->LeaveFullScreen();
     QVERIFY(!player_->FullScreenMark());
     QCOMPARE(player_->OuterSize(), QSize(320, 270));
     QCOMPARE(player_->pos(), place);
-    form3.SizeStep(QStringLiteral("3x"));
+    playlist_window.SizeStep(QStringLiteral("3x"));
     QCOMPARE(player_->OuterSize(), QSize(640, 520));
-    auto* combo1 = form3.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* combo1 = playlist_window.findChild<QComboBox*>(QStringLiteral("Combo1"));
     QCOMPARE(combo1->itemText(0), QStringLiteral("Normal"));
     QVERIFY(combo1->findText(QStringLiteral("Mac")) > 0);
-    form3.ChooseSkin(QStringLiteral("Mac"));
+    playlist_window.ChooseSkin(QStringLiteral("Mac"));
     QCOMPARE(player_->OuterSize(), QSize(320, 270));
     QVERIFY(player_->styleSheet().contains(u"#c0c0c0"));
-    QVERIFY(form3.styleSheet().contains(u"#c0c0c0"));
-    form3.ChooseSkin(QStringLiteral("Normal"));
+    QVERIFY(playlist_window.styleSheet().contains(u"#c0c0c0"));
+    playlist_window.ChooseSkin(QStringLiteral("Normal"));
     QVERIFY(player_->styleSheet().isEmpty());
-    QVERIFY(form3.styleSheet().isEmpty());
+    QVERIFY(playlist_window.styleSheet().isEmpty());
   }
 
   void CloseSavesTheSettingsAndRemovesTheMovie() {

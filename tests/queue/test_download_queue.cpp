@@ -185,7 +185,7 @@ class DownloadQueueTest : public QObject {
     QCOMPARE(queue_->EntryText(), QString());
   }
 
-  void BorrarListasStartsTheNextRunAtTheFirstNewEntry() {
+  void ClearingTheListsStartsTheNextRunAtTheFirstNewEntry() {
     Fill({"http://a", "http://b"});
     queue_->Step();
     main_->EndPass();

@@ -141,9 +141,9 @@ class QueueWindowTest : public QObject {
     QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(list2->viewport(), &press);
     QCOMPARE(menu.size(), 1);
-    window.AbrirCarpeta();
+    window.OpenDownloadFolder();
     QCOMPARE(opened, DownloadFolder());
-    window.BorrarListas();
+    window.ClearLists();
     QCOMPARE(list1->count(), 0);
     QCOMPARE(list2->count(), 0);
     QCOMPARE(FileBytes(WritableFile("descargas.txt")), QByteArray());

@@ -3,8 +3,11 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "common/instance_hand_off.h"
 #include "shell/second_start_receiver.h"
 #include "tests/support/test_context.h"
+
+using namespace Qt::StringLiterals;
 
 class SecondStartReceiverTest : public QObject {
   Q_OBJECT
@@ -18,8 +21,8 @@ class SecondStartReceiverTest : public QObject {
     auto* box = new QLineEdit(window.get());
     box->setObjectName(QStringLiteral("txtOtherInstance"));
     box->hide();
-    program_.values.SetExitOnTaskClose(QStringLiteral("salirconv"));
-    program_.values.SetUploadInProgress(QStringLiteral("si"));
+    program_.values.SetExitOnTaskClose(TaskClose::kEndProgram);
+    program_.values.SetUploadInProgress(true);
     *receiver = new SecondStartReceiver(
         *window, {&program_.context, nullptr, {}, [this] { ++upload_progress_shown_; }});
     return window;
@@ -38,10 +41,10 @@ class SecondStartReceiverTest : public QObject {
     QCOMPARE(list1->item(0)->text(), QStringLiteral("/home/ana/clip uno.avi"));
     QCOMPARE(list1->currentRow(), 0);
     QVERIFY(box->text().isEmpty());
-    // The converter request leaves ExitOnTaskClose alone; "convertir " empties it.
-    QCOMPARE(program_.values.ExitOnTaskClose(), QStringLiteral("salirconv"));
+    // The converter request leaves ExitOnTaskClose alone; "convertir " resets it.
+    QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kEndProgram);
     box->setText(QStringLiteral("convertir "));
-    QVERIFY(program_.values.ExitOnTaskClose().isEmpty());
+    QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kKeepRunning);
     QCOMPARE(list1->count(), 1);
     receiver->Converter()->close();
   }
@@ -63,6 +66,19 @@ class SecondStartReceiverTest : public QObject {
     window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))
         ->setText(QStringLiteral("subir_video "));
     QCOMPARE(upload_progress_shown_, 1);
+  }
+
+  // What the hand-off's channel receives reaches the box, the same text twice too.
+  void ChannelTextsActThroughTheBox() {
+    SecondStartReceiver* receiver = nullptr;
+    auto window = MainWindow(&receiver);
+    upload_progress_shown_ = 0;
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
+    QSignalSpy texts(box, &QLineEdit::textChanged);
+    for (int i = 0; i < 2; ++i) Q_EMIT receiver->Channel()->messageReceived(u"subir_video "_s);
+    QCOMPARE(upload_progress_shown_, 2);
+    QCOMPARE(texts.size(), 4);  // each text, then the box emptied
+    QVERIFY(box->text().isEmpty());
   }
 };
 

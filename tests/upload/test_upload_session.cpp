@@ -87,7 +87,7 @@ class UploadSessionTest : public QObject {
     return QTest::qWaitFor(
         [&] {
           return session.CurrentState() == UploadSession::State::kEditing &&
-                 program.values.UploadInProgress().isEmpty() && !program.prompts.asked().isEmpty();
+                 !program.values.UploadInProgress() && !program.prompts.asked().isEmpty();
         },
         timeout_ms);
   }
@@ -113,7 +113,7 @@ class UploadSessionTest : public QObject {
     program.hosts.insert(u"services/UploadCaFile"_s, ca_.ca_file);
     UploadSession session(program.context);
     FillForm(program, session, server.Url(QString()));
-    QString in_progress_while_shown;
+    bool in_progress_while_shown = false;
     connect(&session, &UploadSession::UploadShown, this,
             [&] { in_progress_while_shown = program.values.UploadInProgress(); });
     QSignalSpy shown(&session, &UploadSession::UploadShown);
@@ -124,7 +124,7 @@ class UploadSessionTest : public QObject {
 
     QCOMPARE(shown.size(), 1);
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(in_progress_while_shown, u"si"_s);
+    QVERIFY(in_progress_while_shown);
     QCOMPARE(session.ProgressCaption(), u"Subiendo Tom & Jerry ñ"_s);
     QCOMPARE(server.Requests().size(), 1);
     const TestHttpRequest& request = server.Requests().first();

@@ -107,7 +107,7 @@ class UploadWindowsTest : public QObject {
     QVERIFY(form3->isVisible());
     QCOMPARE(Find<QLineEdit>(form3, "Text5")->text(), u"gatos"_s);
 
-    program.values.SetExitOnTaskClose(u"salirconv"_s);
+    program.values.SetExitOnTaskClose(TaskClose::kEndProgram);
     form3->close();
     QCOMPARE(ends, 1);
   }
@@ -154,7 +154,7 @@ class UploadWindowsTest : public QObject {
     QCOMPARE(Find<QLabel>(form10, "SkinLabel1")->text(), u"300 kb / 300 kb"_s);
     QVERIFY(form10->isVisible());
     QVERIFY(!flow.Window()->isVisible());
-    QCOMPARE(program.values.UploadInProgress(), u"si"_s);
+    QVERIFY(program.values.UploadInProgress());
 
     form10->hide();
     flow.Open();
