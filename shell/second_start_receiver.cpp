@@ -1,7 +1,6 @@
 #include "shell/second_start_receiver.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
 
@@ -25,11 +24,7 @@ QString MainInstanceName() {
 SecondStartReceiver::SecondStartReceiver(QWidget& main_window, SecondStartServices services)
     : QObject(&main_window), main_window_(main_window), services_(std::move(services)) {
   channel_ = new HandOffChannel(this);
-  box_ = main_window.findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
-  if (box_ == nullptr) return;
-  connect(box_, &QLineEdit::textChanged, this, &SecondStartReceiver::OnText);
-  // The box is emptied after each text, so every text, the same one twice too, is a change.
-  connect(channel_, &HandOffChannel::messageReceived, box_, &QLineEdit::setText);
+  connect(channel_, &HandOffChannel::messageReceived, this, &SecondStartReceiver::OnText);
 }
 
 bool SecondStartReceiver::BringToFront() {
@@ -87,7 +82,6 @@ void SecondStartReceiver::OnText(const QString& text) {
       main_window_.show();
       break;
   }
-  box_->clear();
 }
 
 bool RegisterMainWindowOrHandOff(QWidget& main_window, const QString& command_line,

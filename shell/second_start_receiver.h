@@ -25,7 +25,7 @@ struct SecondStartServices {
 };
 
 // The main window's receiving side of the single-instance hand-off: each text its channel
-// receives goes into the hidden box txtOtherInstance, whose change acts on it.
+// receives is acted on at once, the same text twice too.
 class SecondStartReceiver : public QObject {
   Q_OBJECT
 
@@ -44,7 +44,6 @@ class SecondStartReceiver : public QObject {
   ConverterWindow& OpenConverter();
 
   QWidget& main_window_;
-  QLineEdit* box_ = nullptr;
   HandOffChannel* channel_ = nullptr;
   SecondStartServices services_;
   QPointer<ConverterWindow> converter_;

@@ -1,5 +1,4 @@
-// The main window's receiving side: a handed-over text arrives in txtOtherInstance.
-#include <QLineEdit>
+// The main window's receiving side: what a handed-over text makes the running program do.
 #include <QListWidget>
 #include <QtTest>
 
@@ -18,9 +17,6 @@ class SecondStartReceiverTest : public QObject {
 
   std::unique_ptr<QWidget> MainWindow(SecondStartReceiver** receiver) {
     auto window = std::make_unique<QWidget>();
-    auto* box = new QLineEdit(window.get());
-    box->setObjectName(QStringLiteral("txtOtherInstance"));
-    box->hide();
     program_.values.SetExitOnTaskClose(TaskClose::kEndProgram);
     program_.values.SetUploadInProgress(true);
     *receiver = new SecondStartReceiver(
@@ -32,18 +28,16 @@ class SecondStartReceiverTest : public QObject {
   void ConverterRequestAddsThePathAndSelectsIt() {
     SecondStartReceiver* receiver = nullptr;
     auto window = MainWindow(&receiver);
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
-    box->setText(QStringLiteral("\"/home/ana/clip uno.avi\" convertir "));
+    Q_EMIT receiver->Channel()->messageReceived(u"\"/home/ana/clip uno.avi\" convertir "_s);
     QVERIFY(receiver->Converter() != nullptr);
     QVERIFY(receiver->Converter()->isVisible());
     auto* list1 = receiver->Converter()->findChild<QListWidget*>(QStringLiteral("List1"));
     QCOMPARE(list1->count(), 1);
     QCOMPARE(list1->item(0)->text(), QStringLiteral("/home/ana/clip uno.avi"));
     QCOMPARE(list1->currentRow(), 0);
-    QVERIFY(box->text().isEmpty());
     // The converter request leaves ExitOnTaskClose alone; "convertir " resets it.
     QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kEndProgram);
-    box->setText(QStringLiteral("convertir "));
+    Q_EMIT receiver->Channel()->messageReceived(u"convertir "_s);
     QCOMPARE(program_.values.ExitOnTaskClose(), TaskClose::kKeepRunning);
     QCOMPARE(list1->count(), 1);
     receiver->Converter()->close();
@@ -54,7 +48,7 @@ class SecondStartReceiverTest : public QObject {
     auto window = MainWindow(&receiver);
     window->showMinimized();
     QTRY_VERIFY(window->isMinimized());
-    window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))->setText(QStringLiteral(" "));
+    Q_EMIT receiver->Channel()->messageReceived(u" "_s);
     QVERIFY(!window->isMinimized());
     QVERIFY(window->isVisible());
     QVERIFY(receiver->Converter() == nullptr);
@@ -63,22 +57,17 @@ class SecondStartReceiverTest : public QObject {
   void UploadWhileOneRunsShowsItsProgress() {
     SecondStartReceiver* receiver = nullptr;
     auto window = MainWindow(&receiver);
-    window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"))
-        ->setText(QStringLiteral("subir_video "));
+    Q_EMIT receiver->Channel()->messageReceived(u"subir_video "_s);
     QCOMPARE(upload_progress_shown_, 1);
   }
 
-  // What the hand-off's channel receives reaches the box, the same text twice too.
-  void ChannelTextsActThroughTheBox() {
+  // The same text handed over twice acts twice.
+  void TheSameTextTwiceActsTwice() {
     SecondStartReceiver* receiver = nullptr;
     auto window = MainWindow(&receiver);
     upload_progress_shown_ = 0;
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtOtherInstance"));
-    QSignalSpy texts(box, &QLineEdit::textChanged);
     for (int i = 0; i < 2; ++i) Q_EMIT receiver->Channel()->messageReceived(u"subir_video "_s);
     QCOMPARE(upload_progress_shown_, 2);
-    QCOMPARE(texts.size(), 4);  // each text, then the box emptied
-    QVERIFY(box->text().isEmpty());
   }
 };
 
