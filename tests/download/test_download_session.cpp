@@ -6,6 +6,7 @@
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "download/download_session.h"
+#include "tests/download/posted_events.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
@@ -188,8 +189,12 @@ class DownloadSessionTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!session_->PassRunning(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ended_->size(), 1, 10000);
     QCOMPARE(timer->isActive(), !opened.isEmpty() || !ticked);
-    timer->setInterval(1);
-    QTest::qWait(50);
+    // A timer still running fires at once; one stopped opens nothing.
+    if (timer->isActive()) {
+      QSignalSpy fired(timer, &QTimer::timeout);
+      timer->setInterval(1);
+      QVERIFY(fired.wait(10000));
+    }
     QCOMPARE(context_.opened,
              opened.isEmpty() ? QStringList() : QStringList{DownloadFolderFile(opened)});
   }
@@ -371,7 +376,11 @@ class DownloadSessionTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!session_->DisplayText(DownloadDisplay::kText6).isEmpty(), 5000);
     session_->CancelPass();
     QVERIFY(!session_->PassRunning());
-    QTest::qWait(200);
+    // Nothing more can come: the channel reads no further byte, no save runs, and what the
+    // cancel queued has run.
+    QVERIFY(session_->findChild<TransferControl*>("Inet1")->AtEnd());
+    DeliverPostedEvents();
+    QVERIFY(!session_->Saving());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
     QVERIFY(prompts_.asked().isEmpty());
@@ -399,14 +408,16 @@ class DownloadSessionTest : public QObject {
 
   // The close request stops the second channel too, so nothing is saved after "Video cancelado".
   void CancelStopsTheSecondChannel() {
-    // Short enough to have ended, and been saved, by the end of the wait below.
     server_.Route("/stream", TestHttpResponse::Pattern(400'000).PieceDelay(40));
     session_->SetVideoAddress(server_.Url("/stream"));
     session_->BeginPass();
     session_->StreamRequest(QStringLiteral("\r\nAccept: */*"));
     QTRY_VERIFY_WITH_TIMEOUT(!session_->DisplayText(DownloadDisplay::kText6).isEmpty(), 5000);
     session_->CancelPass();
-    QTest::qWait(1000);
+    // A second channel left running would go on reading; a cancelled one reads no further byte.
+    QVERIFY(session_->findChild<TransferControl*>("Inet3")->AtEnd());
+    DeliverPostedEvents();
+    QVERIFY(!session_->Saving());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
     // Once, though the cancelled transfer reports its end as well.

@@ -224,7 +224,14 @@ class ResumeTest : public QObject {
     transfer.Start(server_.Url("/cancel"), {}, Path());
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.front()[0].value<FileTransfer::Outcome>(), FileTransfer::Outcome::kCancelled);
-    QTest::qWait(150);  // three times the wait: a retry would have been sent by now
+    // Timers fire in the order of their deadlines, so a retry still due would have gone out
+    // on this control before the later one fires.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy fired(&later, &QTimer::timeout);
+    later.start(150);
+    QVERIFY(fired.wait(20000));
+    QVERIFY(control.AtEnd());
     QCOMPARE(server_.Requests().size(), before + 1);
     QCOMPARE(finished.size(), 1);
   }
