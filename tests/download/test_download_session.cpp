@@ -406,6 +406,45 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kCancelled});
   }
 
+  // Every way a pass fails leaves a debug line saying why, without the address's password.
+  void FailuresLeaveADebugLine_data() {
+    QTest::addColumn<QByteArray>("page");   // the page's route
+    QTest::addColumn<QByteArray>("video");  // the video's route ("/normal" of the page)
+    QTest::addColumn<QString>("line");      // a part of one of the lines
+    const QByteArray watch = WatchPage(server_.Url(""), "Falla");
+    QTest::newRow("the page is answered 404")
+        << QByteArray("404") << QByteArray() << "was answered \"404 Not Found\"";
+    QTest::newRow("nothing on the page")
+        << QByteArray("<html></html>") << QByteArray() << "no video found on";
+    QTest::newRow("the video is answered 404") << watch << QByteArray("404") << "failed:";
+    QTest::newRow("the video's connection breaks") << watch << QByteArray("cut") << "failed:";
+  }
+  void FailuresLeaveADebugLine() {
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, video);
+    QFETCH(QString, line);
+    server_.Route("/watch?v=failfailfai", page == "404" ? TestHttpResponse::Status(404, "<html>")
+                                                        : TestHttpResponse::Ok(page));
+    if (video == "404") server_.Route("/normal", TestHttpResponse::Status(404, "gone"));
+    if (video == "cut") server_.Route("/normal", TestHttpResponse::Pattern(100'000).CloseAfter(10));
+    QLoggingCategory::setFilterRules(QStringLiteral("dunmora.*.debug=true"));
+    static QStringList* lines = nullptr;
+    QStringList logged;
+    lines = &logged;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+          if (qstrcmp(context.category, "dunmora.download") == 0) *lines << message;
+        });
+    QString address = server_.Url("/watch?v=failfailfai");
+    address.replace(QStringLiteral("http://"), QStringLiteral("http://ana:secreto@"));
+    Download(address);
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(logged.filter(line).size() == 1, qPrintable(logged.join(u'\n')));
+    QVERIFY2(logged.filter(QStringLiteral("secreto")).isEmpty(), qPrintable(logged.join(u'\n')));
+    QCOMPARE(ended_->size(), 1);
+  }
+
   // The close request stops the second channel too, so nothing is saved after "Video cancelado".
   void CancelStopsTheSecondChannel() {
     server_.Route("/stream", TestHttpResponse::Pattern(400'000).PieceDelay(40));
