@@ -222,6 +222,8 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
   if (ok) {
     saved_suffix_ = resolver_.SuffixFor(extension);
     SetDisplay(DownloadDisplay::kText4, QStringLiteral("100 %"));
+  } else {
+    qCDebug(lcDownload) << "yt-dlp could not fetch the video of" << WithoutUserInfo(page_address_);
   }
   SetDisplay(DownloadDisplay::kLabel4, QStringLiteral("0 kb/s "));
   OnTransferFinished(Channel::kMain,

@@ -320,6 +320,10 @@ void PageResolver::OnVideoInfoState(int state) {
 }
 
 void PageResolver::OnVideoInfoEnded() {
+  if (!IsSuccess(video_info_fetch_.StatusCode())) {
+    qCDebug(lcDownload) << "the information of a found video was answered"
+                        << WithoutUserInfo(video_info_fetch_.ResponseInfo());
+  }
   info_bytes_ += video_info_fetch_.GetChunkBytes(kMaxPageBytes);
   page_text_ = FromAnsi(info_bytes_);
   info_bytes_.clear();
