@@ -1,12 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 #include "download/displays.h"
