@@ -45,7 +45,8 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
   });
   connect(&resolver_, &PageResolver::Failed, this, &DownloadSession::OnResolveFailed);
   connect(&resolver_, &PageResolver::RestartAt, this, &DownloadSession::OnRestartAt);
-  connect(&resolver_, &PageResolver::PageMoved, this, &DownloadSession::SetPageAddress);
+  connect(&resolver_, &PageResolver::PageArrived, this, [this] { MoveTo(PassState::kResolving); });
+  connect(&resolver_, &PageResolver::PageMoved, this, &DownloadSession::OnPageMoved);
   connect(&resolver_, &PageResolver::FoundVideosCleared, this,
           &DownloadSession::FoundVideosCleared);
   connect(&resolver_, &PageResolver::FoundVideoAdded, this, &DownloadSession::FoundVideoAdded);
@@ -143,7 +144,7 @@ void DownloadSession::RequestDownload() {
 }
 
 void DownloadSession::FetchPage() {
-  MoveTo(PassState::kResolving);
+  MoveTo(PassState::kFetchingPage);
   RemoveTransferFiles();
   // A player may still hold the first name; the other one is then free.
   temp_file_name_ =
@@ -193,6 +194,11 @@ void DownloadSession::OnRestartAt(const QString& page_address) {
   // The YouTube page of the same video, through the whole request again.
   SetPageAddress(page_address);
   FetchPage();
+}
+
+void DownloadSession::OnPageMoved(const QString& page_address) {
+  SetPageAddress(page_address);
+  MoveTo(PassState::kFetchingPage);
 }
 
 void DownloadSession::NothingFound() {

@@ -105,7 +105,9 @@ class DownloadSession : public QObject {
     kCancelled,       // idle since the close request; a transfer ending now saves nothing
     kBegun,           // begun by BeginPass(); the caller hands the video over itself
     kWaitingForSave,  // requested while the last file is saved: fetches its page after it
-    kResolving,       // the page, its extractor's requests, the found videos, yt-dlp's search
+    kFetchingPage,    // the page, or the watch page of the one video it embeds
+    kResolving,       // its extractor and the extractor's requests, the found videos' titles,
+                      // yt-dlp's search
     kStartingSoon,    // an extractor's "a moment later" before the main channel (Timer2)
     kTransferring,    // a channel or yt-dlp fetches the video
     kCancelling,      // the close request stops everything; the pass ends cancelled
@@ -125,6 +127,7 @@ class DownloadSession : public QObject {
   void OnVideoNamed(const std::optional<QString>& address, const std::optional<QString>& title);
   void OnFound(const ResolvedVideo& video);
   void OnRestartAt(const QString& page_address);
+  void OnPageMoved(const QString& page_address);
   // Nothing found by the extractors: yt-dlp may still read the page; else the message.
   void NothingFound();
   void ShowNothingFound();

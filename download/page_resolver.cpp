@@ -134,6 +134,7 @@ void PageResolver::OnPageEnded() {
   }
   page_text_ = QString::fromUtf8(page_bytes_);
   page_bytes_.clear();
+  Q_EMIT PageArrived();
   Dispatch();
 }
 

@@ -42,7 +42,8 @@ struct ResolvedVideo {
 // From a page address to the video it holds: the page fetch (Inet2), the extractor of its site
 // with its second requests, the scan for embedded videos with their information requests
 // (Inet4), and yt-dlp when none of them finds anything. Exactly one of Found, NothingFound,
-// Failed, RestartAt or FoundVideosListed ends a Resolve(); PageMoved may come before.
+// Failed, RestartAt or FoundVideosListed ends a Resolve(); PageArrived, PageMoved and
+// VideoNamed may come before.
 class PageResolver : public QObject {
   Q_OBJECT
 
@@ -85,7 +86,9 @@ class PageResolver : public QObject {
   void Failed(const QString& error_text);
   // The extractor sends the pass through the whole request again, for `page_address`.
   void RestartAt(const QString& page_address);
-  // The pass goes on with the watch page of the one video the page embeds.
+  // The page is in; its extractor, or the scan for embedded videos, runs now.
+  void PageArrived();
+  // The pass goes on with the watch page of the one video the page embeds, fetched now.
   void PageMoved(const QString& page_address);
   // The found-videos list: emptied, one title per answer, and done with `caption` when
   // several videos were found.
