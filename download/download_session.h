@@ -1,26 +1,23 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 #include "download/displays.h"
-#include "download/extractors/site_extractors.h"
 #include "download/file_transfer.h"
+#include "download/page_resolver.h"
 #include "download/pass_outcome.h"
 #include "download/pass_timings.h"
 #include "download/saved_files.h"
-#include "net/transfer_control.h"
-#include "download/ytdlp_resolver.h"
+#include "download/transfer_pass.h"
 
 struct AppContext;
 
-// The download state the main window owns: a pass from a page address to a saved file.
+// The download state the main window owns: a pass from a page address to a saved file. It
+// sequences the page resolver (page -> video) and the transfer pass (video -> file in place).
 // Only one pass runs at a time; the window shows a running pass as its address box and
 // "Descargar" disabled, which is what other windows wait on. Nothing in a pass waits in a loop
 // of its own: every answer it needs arrives as an event, so a close cancels at any point.
@@ -35,16 +32,13 @@ class DownloadSession : public QObject {
   ~DownloadSession() override;
 
   // The time limits of both transfer channels, taken by the next transfer.
-  void SetTransferLimits(TransferLimits limits) {
-    main_transfer_.SetLimits(limits);
-    second_transfer_.SetLimits(limits);
-  }
+  void SetTransferLimits(TransferLimits limits) { transfer_.SetLimits(limits); }
 
   // The address box's text.
   QString PageAddress() const { return page_address_; }
   void SetPageAddress(const QString& address);
-  QString PageText() const { return page_text_; }
-  QString SiteKey() const { return site_key_; }
+  QString PageText() const { return resolver_.PageText(); }
+  QString SiteKey() const { return resolver_.SiteKey(); }
   QString VideoAddress() const { return video_address_; }
   void SetVideoAddress(const QString& address);
   // Tabs and line feeds become blanks, and blanks at both ends go: the title the file is
@@ -54,17 +48,20 @@ class DownloadSession : public QObject {
   // "Kelvaro.flv" or "Brisol.flv", in WritableFolder().
   QString TempFileName() const { return temp_file_name_; }
   // "0", "5", "22", "&fmt=13" or empty; set by the quality menu.
-  QString YouTubeQuality() const { return youtube_quality_; }
-  void SetYouTubeQuality(const QString& quality) { youtube_quality_ = quality; }
+  QString YouTubeQuality() const { return resolver_.YouTubeQuality(); }
+  void SetYouTubeQuality(const QString& quality) { resolver_.SetYouTubeQuality(quality); }
 
-  bool PassRunning() const { return pass_running_; }
+  bool PassRunning() const { return state_ != PassState::kIdle && state_ != PassState::kCancelled; }
   // The fetched file of the last pass is still being saved: the window is idle, and a pass
   // requested meanwhile fetches its page once the save is over.
-  bool Saving() const { return save_pending_ || saver_.Saving(); }
-  // Set by the close request; a transfer that sees it saves nothing.
-  bool TransferCancelled() const { return transfer_cancelled_; }
+  bool Saving() const { return save_ != SaveState::kNone || transfer_.Saving(); }
+  // Set by the close request until the next pass begins; a transfer that sees it saves
+  // nothing.
+  bool TransferCancelled() const {
+    return state_ == PassState::kCancelling || state_ == PassState::kCancelled;
+  }
   // An extractor waits for the answer of its second request.
-  bool AwaitingExtractorAnswer() const { return site_run_.has_value(); }
+  bool AwaitingExtractorAnswer() const { return resolver_.AwaitingExtractorAnswer(); }
 
   // "Descargar": fetches PageAddress and runs the extractor of its site.
   void RequestDownload();
@@ -103,80 +100,60 @@ class DownloadSession : public QObject {
   void FoundVideosReady(const QString& caption);
 
  private:
+  enum class PassState {
+    kIdle,            // no pass: the window is idle
+    kCancelled,       // idle since the close request; a transfer ending now saves nothing
+    kBegun,           // begun by BeginPass(); the caller hands the video over itself
+    kWaitingForSave,  // requested while the last file is saved: fetches its page after it
+    kFetchingPage,    // the page, or the watch page of the one video it embeds
+    kResolving,       // its extractor and the extractor's requests, the found videos' titles,
+                      // yt-dlp's search
+    kStartingSoon,    // an extractor's "a moment later" before the main channel (Timer2)
+    kTransferring,    // a channel or yt-dlp fetches the video
+    kCancelling,      // the close request stops everything; the pass ends cancelled
+  };
+  // The save of the last fetched file. It runs on while the window is idle and the next pass
+  // begins, so it has a state of its own beside the pass's.
+  enum class SaveState {
+    kNone,
+    kUnreported,  // its transfer ended outside a pass: the save reports no outcome
+    kReporting,   // the save's end is its pass's end, reported then
+  };
+
+  // The pass moves on to `state`; nothing when no pass runs.
+  void MoveTo(PassState state);
   void SetDisplay(DownloadDisplay display, const QString& text);
-  void OnPageState(int state);
-  void OnPageBody();
-  void OnPageEnded();
   void FetchPage();
-  void Dispatch();
-  void RunYouTubeExtractor();
-  void RunSiteExtractor();
-  void AdvanceSiteExtractor();
-  void OnExtractorFetchState(int state);
-  void OnExtractorFetchBody();
-  void OnExtractorFetchEnded();
-  // Hands the extractor its answer from the event loop, outside the control's signal.
-  void AnswerExtractor(std::optional<QString> body);
-  void ScanEmbeddedVideos();
-  void RequestVideoInfo();
-  void OnVideoInfoState(int state);
-  void OnVideoInfoEnded();
-  void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
-  void OnSaveFinished(const SaveOutcome& saved);
-  // Timer1: the player opens the file being fetched, or the saved file once there is one.
-  void PlayWhileLoading();
+  void OnVideoNamed(const std::optional<QString>& address, const std::optional<QString>& title);
+  void OnFound(const ResolvedVideo& video);
+  void OnRestartAt(const QString& page_address);
+  void OnPageMoved(const QString& page_address);
   // Nothing found by the extractors: yt-dlp may still read the page; else the message.
   void NothingFound();
   void ShowNothingFound();
-  void OnYtDlpResolved(const YtDlpMedia& media);
+  void OnResolveFailed(const QString& error_text);
+  void OnFoundVideosListed(const QString& caption);
   void OnYtDlpDownloaded(bool ok, const QString& extension, const QString& error);
-  // The saved name's suffix for a container: the quality's mark, then the container.
-  QString SuffixFor(const QString& extension) const;
+  void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
+  void OnSaveFinished(const SaveOutcome& saved);
+  void AddToHistory();
   void ShowError(const QString& text);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
   QString TempFile() const;
-  QString YoutubeHost() const;
 
   AppContext& context_;
-  TransferControl main_channel_;      // Inet1
-  TransferControl page_fetch_;        // Inet2
-  TransferControl second_channel_;    // Inet3
-  TransferControl video_info_fetch_;  // Inet4
-  TransferControl extractor_fetch_;   // an extractor's second request
-  FileTransfer main_transfer_;
-  FileTransfer second_transfer_;
-  DownloadSaver saver_;
-  QTimer play_while_loading_timer_;  // Timer1
-  QTimer deferred_start_timer_;      // Timer2
-  QTimer extractor_fetch_limit_;
-  YtDlpResolver ytdlp_;
+  PageResolver resolver_;
+  TransferPass transfer_;
+  QTimer deferred_start_timer_;  // Timer2
 
+  PassState state_ = PassState::kIdle;
+  SaveState save_ = SaveState::kNone;
   QString page_address_;
-  QByteArray page_bytes_;
-  QString page_text_;
-  QString site_key_;
   QString video_address_ = QStringLiteral("La dirreccion a descargar");
   QString video_title_;
   QString temp_file_name_;
-  QString youtube_quality_;
-  QStringList found_video_ids_;
-  int found_video_index_ = 0;
-  QByteArray info_bytes_;
-  std::optional<SiteExtractorRun> site_run_;
-  QByteArray extractor_bytes_;
   QString displays_[5];
-  // The yt-dlp fallback of this pass: asked at most once, and what it found.
-  bool ytdlp_tried_ = false;
-  QString ytdlp_program_;
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
-  bool pass_running_ = false;
-  bool transfer_cancelled_ = false;
-  bool save_pending_ = false;      // from the transfer's end to the save's
-  bool save_reports_ = false;      // the save ends a pass, which reports its outcome then
-  bool fetch_after_save_ = false;  // a pass waits for the save to fetch its page
-  QString saved_file_;             // where the last transfer was saved; empty before
-  bool play_when_saved_ = false;   // Timer1 fired while the file was being saved
-  quint64 pass_id_ = 0;  // counts passes, so a fetch that outlived its pass changes nothing
 };

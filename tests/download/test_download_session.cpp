@@ -6,6 +6,7 @@
 #include "common/list_file.h"
 #include "common/paths.h"
 #include "download/download_session.h"
+#include "tests/download/posted_events.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
@@ -188,8 +189,12 @@ class DownloadSessionTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!session_->PassRunning(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ended_->size(), 1, 10000);
     QCOMPARE(timer->isActive(), !opened.isEmpty() || !ticked);
-    timer->setInterval(1);
-    QTest::qWait(50);
+    // A timer still running fires at once; one stopped opens nothing.
+    if (timer->isActive()) {
+      QSignalSpy fired(timer, &QTimer::timeout);
+      timer->setInterval(1);
+      QVERIFY(fired.wait(10000));
+    }
     QCOMPARE(context_.opened,
              opened.isEmpty() ? QStringList() : QStringList{DownloadFolderFile(opened)});
   }
@@ -371,7 +376,11 @@ class DownloadSessionTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!session_->DisplayText(DownloadDisplay::kText6).isEmpty(), 5000);
     session_->CancelPass();
     QVERIFY(!session_->PassRunning());
-    QTest::qWait(200);
+    // Nothing more can come: the channel reads no further byte, no save runs, and what the
+    // cancel queued has run.
+    QVERIFY(session_->findChild<TransferControl*>("Inet1")->AtEnd());
+    DeliverPostedEvents();
+    QVERIFY(!session_->Saving());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
     QVERIFY(prompts_.asked().isEmpty());
@@ -397,16 +406,57 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kCancelled});
   }
 
+  // Every way a pass fails leaves a debug line saying why, without the address's password.
+  void FailuresLeaveADebugLine_data() {
+    QTest::addColumn<QByteArray>("page");   // the page's route
+    QTest::addColumn<QByteArray>("video");  // the video's route ("/normal" of the page)
+    QTest::addColumn<QString>("line");      // a part of one of the lines
+    const QByteArray watch = WatchPage(server_.Url(""), "Falla");
+    QTest::newRow("the page is answered 404")
+        << QByteArray("404") << QByteArray() << "was answered \"404 Not Found\"";
+    QTest::newRow("nothing on the page")
+        << QByteArray("<html></html>") << QByteArray() << "no video found on";
+    QTest::newRow("the video is answered 404") << watch << QByteArray("404") << "failed:";
+    QTest::newRow("the video's connection breaks") << watch << QByteArray("cut") << "failed:";
+  }
+  void FailuresLeaveADebugLine() {
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, video);
+    QFETCH(QString, line);
+    server_.Route("/watch?v=failfailfai", page == "404" ? TestHttpResponse::Status(404, "<html>")
+                                                        : TestHttpResponse::Ok(page));
+    if (video == "404") server_.Route("/normal", TestHttpResponse::Status(404, "gone"));
+    if (video == "cut") server_.Route("/normal", TestHttpResponse::Pattern(100'000).CloseAfter(10));
+    QLoggingCategory::setFilterRules(QStringLiteral("dunmora.*.debug=true"));
+    static QStringList* lines = nullptr;
+    QStringList logged;
+    lines = &logged;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+          if (qstrcmp(context.category, "dunmora.download") == 0) *lines << message;
+        });
+    QString address = server_.Url("/watch?v=failfailfai");
+    address.replace(QStringLiteral("http://"), QStringLiteral("http://ana:secreto@"));
+    Download(address);
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(logged.filter(line).size() == 1, qPrintable(logged.join(u'\n')));
+    QVERIFY2(logged.filter(QStringLiteral("secreto")).isEmpty(), qPrintable(logged.join(u'\n')));
+    QCOMPARE(ended_->size(), 1);
+  }
+
   // The close request stops the second channel too, so nothing is saved after "Video cancelado".
   void CancelStopsTheSecondChannel() {
-    // Short enough to have ended, and been saved, by the end of the wait below.
     server_.Route("/stream", TestHttpResponse::Pattern(400'000).PieceDelay(40));
     session_->SetVideoAddress(server_.Url("/stream"));
     session_->BeginPass();
     session_->StreamRequest(QStringLiteral("\r\nAccept: */*"));
     QTRY_VERIFY_WITH_TIMEOUT(!session_->DisplayText(DownloadDisplay::kText6).isEmpty(), 5000);
     session_->CancelPass();
-    QTest::qWait(1000);
+    // A second channel left running would go on reading; a cancelled one reads no further byte.
+    QVERIFY(session_->findChild<TransferControl*>("Inet3")->AtEnd());
+    DeliverPostedEvents();
+    QVERIFY(!session_->Saving());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
     QVERIFY(sounds_.isEmpty());
     // Once, though the cancelled transfer reports its end as well.

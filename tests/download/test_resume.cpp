@@ -78,6 +78,25 @@ class ResumeTest : public QObject {
                                        .Header("ETag", kEtag),
                                    TestHttpResponse::Pattern(kSize).Ranges(kEtag)}
         << true << Source() << QList<qint64>{300'000, -1} << kEtag << QString();
+    // The right first byte and total, but a last byte short of the end: taken, the transfer
+    // would go on with a Range from 300 100.
+    const QByteArray short_part = TestHttpServer::PatternBytes(300'000, 100);
+    QTest::newRow("a 206 ending short of the file restarts from zero")
+        << TestHttpResponse::Pattern(kSize).Ranges(kEtag).CutAt({300'000})
+        << QList<TestHttpResponse>{TestHttpResponse::Status(206, short_part)
+                                       .Header("Content-Range", "bytes 300000-300099/1000000")
+                                       .Header("ETag", kEtag),
+                                   TestHttpResponse::Pattern(kSize).Ranges(kEtag)}
+        << true << Source() << QList<qint64>{300'000, -1} << kEtag << QString();
+    // Without a length only the range's last byte tells that it stops short.
+    QTest::newRow("a chunked 206 ending short of the file restarts from zero")
+        << TestHttpResponse::Pattern(kSize).Ranges(kEtag).CutAt({300'000})
+        << QList<TestHttpResponse>{TestHttpResponse::Status(206, short_part)
+                                       .Header("Content-Range", "bytes 300000-300099/1000000")
+                                       .Header("ETag", kEtag)
+                                       .Chunked(),
+                                   TestHttpResponse::Pattern(kSize).Ranges(kEtag)}
+        << true << Source() << QList<qint64>{300'000, -1} << kEtag << QString();
     QTest::newRow("three retries that bring nothing")
         << TestHttpResponse::Pattern(kSize).Ranges(kEtag).CutAt({50'000, 50'000, 50'000, 50'000})
         << none << false << QByteArray() << QList<qint64>{50'000, 50'000, 50'000} << kEtag
@@ -205,7 +224,14 @@ class ResumeTest : public QObject {
     transfer.Start(server_.Url("/cancel"), {}, Path());
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.front()[0].value<FileTransfer::Outcome>(), FileTransfer::Outcome::kCancelled);
-    QTest::qWait(150);  // three times the wait: a retry would have been sent by now
+    // Timers fire in the order of their deadlines, so a retry still due would have gone out
+    // on this control before the later one fires.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy fired(&later, &QTimer::timeout);
+    later.start(150);
+    QVERIFY(fired.wait(20000));
+    QVERIFY(control.AtEnd());
     QCOMPARE(server_.Requests().size(), before + 1);
     QCOMPARE(finished.size(), 1);
   }

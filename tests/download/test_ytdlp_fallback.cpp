@@ -14,6 +14,7 @@
 #include "common/paths.h"
 #include "download/download_session.h"
 #include "download/ytdlp_resolver.h"
+#include "tests/download/posted_events.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
@@ -297,7 +298,10 @@ class YtDlpFallbackTest : public QObject {
     QCOMPARE(Download("/slow.html"), PassOutcome::kCancelled);
     disconnect(slow);
     QVERIFY(LiveChildren().isEmpty());
-    QTest::qWait(50);
+    // Nothing more can come: the resolver reports nothing once idle, and what the cancel
+    // queued has run.
+    QVERIFY(!session_->findChild<YtDlpResolver*>()->Running());
+    DeliverPostedEvents();
     QCOMPARE(ended_->size(), 1);
     QVERIFY(context_.prompts.asked().isEmpty());
     QVERIFY(QDir(DownloadFolder()).isEmpty());
