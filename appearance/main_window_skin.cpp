@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "appearance/appearance.h"
+#include "appearance/appearance_log.h"
 #include "appearance/skin_engine.h"
 #include "appearance/skin_rules.h"
 #include "common/paths.h"
@@ -43,14 +44,12 @@ MainWindowSkin::MainWindowSkin(Appearance& appearance, QWidget* main_window)
           [this](const QString&, int button, QPoint global_position) {
             if (button == 2) Q_EMIT MainMenuRequested(global_position);
           });
-  appearance_.SetMainSkin(this);
+  connect(&appearance_, &Appearance::MainWindowSkinChosen, this, &MainWindowSkin::WearSkin);
+  connect(&appearance_, &Appearance::SkinRemoved, this, &MainWindowSkin::HideSkinLabels);
+  connect(&appearance_, &Appearance::PictureReplaced, this, &MainWindowSkin::ShowPicture);
 }
 
-MainWindowSkin::~MainWindowSkin() {
-  if (appearance_.MainSkin() == this) appearance_.SetMainSkin(nullptr);
-}
-
-void MainWindowSkin::aplicarskin() {
+void MainWindowSkin::LayOutBackground() {
   MirrorAll();
   switch (BackgroundFor(appearance_.Settings().BackgroundChoice())) {
     case Background::kOctopus:
@@ -67,8 +66,17 @@ void MainWindowSkin::aplicarskin() {
 
 void MainWindowSkin::ApplyOctopus() {
   SkinEngine& skin1 = appearance_.Skin1();
-  if (!skin1.LoadSkinFile(AppFile(QStringLiteral("pulpo.skn")))) return;
-  if (!skin1.ApplyWindowDefinition(window_, QStringLiteral("pulpo"))) return;
+  const QString file = AppFile(QStringLiteral("pulpo.skn"));
+  if (!skin1.LoadSkinFile(file)) {
+    qCDebug(lcAppearance) << "octopus skin did not load from" << file
+                          << "; the default background stays";
+    return;
+  }
+  if (!skin1.ApplyWindowDefinition(window_, QStringLiteral("pulpo"))) {
+    qCDebug(lcAppearance) << file << "has no usable window definition \"pulpo\""
+                          << "; the default background stays";
+    return;
+  }
   octopus_ = true;
   SkinnedForm* form = skin1.GetSkinnedForm(window_);
   // The default background lies under the octopus, not over it.
@@ -92,21 +100,20 @@ void MainWindowSkin::ApplyOctopus() {
     if (auto* control = window_->findChild<QWidget*>(name.toString())) control->hide();
   }
   // The display texts reach the octopus as they change; these captions are set once.
-  textpulpo(QStringLiteral("tamaño"),
-            TextOf(window_->findChild<QLabel*>(QStringLiteral("Label2"))));
-  textpulpo(QStringLiteral("descargando"),
-            TextOf(window_->findChild<QLabel*>(QStringLiteral("Label3"))));
+  SetOctopusText(QStringLiteral("tamaño"),
+                 TextOf(window_->findChild<QLabel*>(QStringLiteral("Label2"))));
+  SetOctopusText(QStringLiteral("descargando"),
+                 TextOf(window_->findChild<QLabel*>(QStringLiteral("Label3"))));
   for (QStringView name : kDrawnByOctopus) {
     const QStringView element = MirrorFor(name).octopus_element;
     if (!element.isEmpty())
-      textpulpo(element.toString(), TextOf(window_->findChild<QWidget*>(name.toString())));
+      SetOctopusText(element.toString(), TextOf(window_->findChild<QWidget*>(name.toString())));
   }
 }
 
-void MainWindowSkin::textpulpo(const QString& nombreobjeto, const QString& agregarnombre) {
+void MainWindowSkin::SetOctopusText(const QString& element, const QString& text) {
   if (!octopus_) return;
-  if (SkinnedForm* form = appearance_.Skin1().GetSkinnedForm(window_))
-    form->SetText(nombreobjeto, agregarnombre);
+  if (SkinnedForm* form = appearance_.Skin1().GetSkinnedForm(window_)) form->SetText(element, text);
 }
 
 void MainWindowSkin::WearSkin() {
@@ -117,10 +124,10 @@ void MainWindowSkin::WearSkin() {
     image1->setPixmap(QPixmap());
     background_taken_ = true;
   }
-  skinlabepact();
+  ShowSkinLabels();
 }
 
-void MainWindowSkin::skinlabepact() {
+void MainWindowSkin::ShowSkinLabels() {
   for (auto it = skin_labels_.begin(); it != skin_labels_.end(); ++it) {
     it.value()->show();
     it.value()->raise();
@@ -128,7 +135,7 @@ void MainWindowSkin::skinlabepact() {
   }
 }
 
-void MainWindowSkin::skinlabepdes() {
+void MainWindowSkin::HideSkinLabels() {
   if (background_taken_) {
     if (auto* image1 = window_->findChild<QLabel*>(QStringLiteral("Image1")))
       image1->setPixmap(default_background_);
@@ -150,7 +157,12 @@ bool MainWindowSkin::ShowPicture() {
   QImageReader reader(WritableFile(QStringLiteral("imagen.jpg")));
   reader.setDecideFormatFromContent(true);
   const QImage picture = reader.read();
-  if (picture.isNull()) return false;
+  if (picture.isNull()) {
+    qCDebug(lcAppearance) << "background picture" << reader.fileName()
+                          << "did not load:" << reader.errorString()
+                          << "; the background stays as it was";
+    return false;
+  }
   image1->setScaledContents(true);
   image1->setPixmap(QPixmap::fromImage(picture));
   background_taken_ = false;
@@ -168,7 +180,7 @@ void MainWindowSkin::TextChanged(QWidget* control) {
   }
   const MirrorTarget target = MirrorFor(name);
   if (QLabel* skin_label = skin_labels_.value(name)) skin_label->setText(text);
-  if (!target.octopus_element.isEmpty()) textpulpo(target.octopus_element.toString(), text);
+  if (!target.octopus_element.isEmpty()) SetOctopusText(target.octopus_element.toString(), text);
 }
 
 void MainWindowSkin::MirrorAll() {

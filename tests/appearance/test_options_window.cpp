@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "appearance/appearance.h"
-#include "appearance/main_window_skin.h"
 #include "appearance/options_window.h"
 #include "appearance/skin_files.h"
 #include "common/paths.h"
@@ -175,7 +174,7 @@ class OptionsWindowTest : public QObject {
   void ChoosingASkinDressesEveryOpenWindow() {
     OptionsWindow* window = Open();
     QWidget upload;
-    upload.setObjectName(QStringLiteral("Form3"));
+    appearance_->RegisterWindow(SkinnedRole::kUpload, &upload);
     Child<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("Mac"));
     const QString mac = ReadSkinFile(SkinFileFor(QStringLiteral("Mac")))->style_sheet;
     QCOMPARE(settings_->SkinName(), QStringLiteral("Mac"));

@@ -47,7 +47,7 @@ class SkinnedWindowsTest : public QObject {
     settings_->SetBackgroundChoice(background);
     program_.context.settings = settings_.get();
     appearance_ = std::make_unique<Appearance>(*settings_, [this] { return logon_; });
-    if (skin != u"Normal") appearance_->ApplySkinByName(skin);
+    if (skin != u"Normal") appearance_->ChooseSkin(skin);
   }
   std::unique_ptr<MainWindow> MainWindowLoaded() {
     auto window = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
@@ -223,7 +223,7 @@ class SkinnedWindowsTest : public QObject {
     // restore runs the skin step.
     QVERIFY(main->styleSheet().isEmpty());
     logon_ = false;
-    main->aplicarskin();
+    main->LayOutBackground();
     QCOMPARE(main->styleSheet(), SheetOf(QStringLiteral("Copper")));
   }
 
@@ -236,8 +236,7 @@ class SkinnedWindowsTest : public QObject {
     converter->show();
     QSet<QByteArray> seen_converter{Fingerprint(*converter)};
     for (const QString& name : SkinNames().mid(1)) {
-      appearance_->ApplySkinByName(name);
-      settings_->SetSkinName(name);
+      appearance_->ChooseSkin(name);
       appearance_->ApplySkinToWindow(converter.get());
       QVERIFY2(!seen.contains(Fingerprint(*main)), qPrintable(name));
       seen.insert(Fingerprint(*main));
@@ -245,7 +244,7 @@ class SkinnedWindowsTest : public QObject {
       seen_converter.insert(Fingerprint(*converter));
     }
     // Back to plain: the same picture as before any skin.
-    appearance_->ApplySkinByName(QStringLiteral("Normal"));
+    appearance_->ChooseSkin(QStringLiteral("Normal"));
     QVERIFY(converter->styleSheet().isEmpty());
     QVERIFY(Child<QLabel>(*main, "SkinLabel1")->isHidden());
   }
