@@ -38,10 +38,14 @@ void Appearance::ChooseSkin(const QString& name, OptionsBorder border) {
   }
   SetToolBorder(Registered(SkinnedRole::kOptions), false);
   const QString file = SkinFileFor(name);
-  // Nothing loaded leaves the windows it dresses plain.
+  // Nothing loaded, the skin before included, leaves the windows it dresses plain.
   if (!skin2_.LoadSkinFile(file)) {
-    qCDebug(lcAppearance) << "skin" << name << "did not load from" << file
-                          << "; windows wear no skin";
+    if (file.isEmpty()) {
+      qCDebug(lcAppearance) << "skin" << name << "has no file; windows wear no skin";
+    } else {
+      qCDebug(lcAppearance) << "skin" << name << "did not load from" << file
+                            << "; windows wear no skin";
+    }
   }
   // Only a stored "clasico", not an empty choice, dresses the main window here.
   if (settings_.BackgroundChoice() == u"clasico" && !LogonStart()) Q_EMIT MainWindowSkinChosen();

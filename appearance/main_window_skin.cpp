@@ -18,6 +18,14 @@ namespace {
 constexpr QStringView kDrawnByOctopus[] = {u"Label2", u"Label3", u"Label4", u"Label8",
                                            u"Text4",  u"Text5",  u"Text6"};
 
+// The places of pulpo.skn (its own element names) and the controls that take them.
+struct OctopusPlace {
+  QStringView element;
+  QStringView control;
+};
+constexpr OctopusPlace kOctopusPlaces[] = {
+    {u"TextBox", u"Text1"}, {u"buscavideos", u"Command3"}, {u"descargar", u"Command1"}};
+
 QString TextOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
   if (const auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
@@ -83,13 +91,9 @@ void MainWindowSkin::ApplyOctopus() {
   if (auto* image1 = window_->findChild<QWidget*>(QStringLiteral("Image1")))
     image1->stackUnder(form);
 
-  for (const char* place : {"TextBox", "buscavideos", "descargar"}) {
-    static const QHash<QString, QString> kControl = {
-        {QStringLiteral("TextBox"), QStringLiteral("Text1")},
-        {QStringLiteral("buscavideos"), QStringLiteral("Command3")},
-        {QStringLiteral("descargar"), QStringLiteral("Command1")}};
-    const SkinElement* element = form->FindObject(QString::fromUtf8(place));
-    auto* control = window_->findChild<QWidget*>(kControl.value(QString::fromUtf8(place)));
+  for (const OctopusPlace& place : kOctopusPlaces) {
+    const SkinElement* element = form->FindObject(place.element.toString());
+    auto* control = window_->findChild<QWidget*>(place.control.toString());
     if (element != nullptr && control != nullptr) control->setGeometry(element->rect);
   }
   if (const SkinElement* element = form->FindObject(QStringLiteral("webpagina"))) {

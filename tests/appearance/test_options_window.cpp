@@ -196,6 +196,27 @@ class OptionsWindowTest : public QObject {
     delete window;
   }
 
+  // The tool border shows that no skin is active; only the skin list's "Normal" brings it
+  // back, "Clásico" takes the skin off and leaves the border.
+  void BorderFollowsTheSkinList() {
+    OptionsWindow* window = Open();
+    window->show();
+    const auto type = [window] { return window->windowFlags() & Qt::WindowType_Mask; };
+    QCOMPARE(type(), Qt::Tool);
+    auto* combo1 = Child<QComboBox>(window, "Combo1");
+    auto* combo2 = Child<QComboBox>(window, "Combo2");
+    combo1->setCurrentText(QStringLiteral("Mac"));
+    QCOMPARE(type(), Qt::Dialog);
+    combo2->setCurrentIndex(0);
+    combo2->setCurrentIndex(1);
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
+    QCOMPARE(type(), Qt::Dialog);
+    combo1->setCurrentText(QStringLiteral("Normal"));
+    QCOMPARE(type(), Qt::Tool);
+    QVERIFY(window->isVisible());
+    delete window;
+  }
+
   void MisImagenesReplacesThePictureOnlyWithAPicture() {
     const QString old_picture = WritePicture("old.jpg", Qt::red);
     QVERIFY(QFile::copy(old_picture, Picture()));
