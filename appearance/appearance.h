@@ -46,10 +46,9 @@ class Appearance : public QObject {
   // True when SkinName chooses a skin (an empty name included).
   bool SkinChosen() const;
 
-  // `window` wears every later choice of skin at once, until it is destroyed.
+  // `window` wears every later choice of skin at once, until it is destroyed; it takes the
+  // place of an earlier window of its role.
   void RegisterWindow(SkinnedRole role, QWidget* window);
-  // The registered window of `role` that exists now, or null.
-  QWidget* Registered(SkinnedRole role) const;
 
  Q_SIGNALS:
   // The classic main window is to wear the skin just loaded, skin labels shown.
@@ -60,6 +59,9 @@ class Appearance : public QObject {
   void PictureReplaced();
 
  private:
+  // The registered window of `role` that exists now, or null.
+  QWidget* Registered(SkinnedRole role) const;
+
   struct RoleWindow {
     SkinnedRole role;
     QPointer<QWidget> window;

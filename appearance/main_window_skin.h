@@ -12,7 +12,8 @@ class QWidget;
 
 // The main window under a skin: the skin labels lying over its plain labels, the copying of
 // its display texts to them and to the octopus, and the three backgrounds. The main window
-// creates one and tells it of every text change; the controls are found by their names.
+// creates one and tells it of every text change; the controls are found by their names. It
+// follows the skin choices by the appearance's signals.
 class MainWindowSkin : public QObject {
   Q_OBJECT
 

@@ -18,7 +18,6 @@
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
-#include "settings/settings_store.h"
 
 namespace {
 

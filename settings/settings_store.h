@@ -40,7 +40,7 @@ class SettingsStore : public QObject {
   // kNoSkinName, a skin's name, or empty (which chooses a skin: SkinChoiceOf).
   QString SkinName() const { return skin_name_; }
   SkinChoice SkinNameChoice() const { return SkinChoiceOf(skin_name_); }
-  // In the program only Appearance::ChooseSkin writes it, so the active skin follows it.
+  // Past the load, only Appearance::ChooseSkin writes it, so the active skin follows it.
   void SetSkinName(const QString& value);
 
   // "No", the browser page to reopen, or empty.
