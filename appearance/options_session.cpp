@@ -1,5 +1,6 @@
 #include "appearance/options_session.h"
 
+#include "appearance/appearance_log.h"
 #include "common/paths.h"
 #include "common/registry.h"
 #include "common/skin_names.h"
@@ -118,7 +119,11 @@ void OptionsSession::ChooseBackground(BackgroundEntry entry) {
 
 void OptionsSession::UsePicture(const QString& chosen) {
   if (chosen == u"?" || chosen.isEmpty()) return;
-  // Not a picture, or not copied whole: the old picture and the background stay.
-  if (!ReplacePicture(chosen, WritableFile(QStringLiteral("imagen.jpg")), is_picture_)) return;
+  const QString picture = WritableFile(QStringLiteral("imagen.jpg"));
+  if (!ReplacePicture(chosen, picture, is_picture_)) {
+    qCDebug(lcAppearance) << chosen << "is not a picture or did not copy whole to" << picture
+                          << "; the old picture and background stay";
+    return;
+  }
   Q_EMIT PictureReplaced();
 }

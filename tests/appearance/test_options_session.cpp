@@ -222,6 +222,8 @@ class OptionsSessionTest : public QObject {
       if (!bytes.isEmpty()) QVERIFY(WriteAll(chosen, bytes));
     }
     Open();
+    if (!replaced && answer != u"?")
+      QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"is not a picture or did not copy"_s));
     session_->UsePicture(chosen);
     QCOMPARE(ReadAll(Picture()), replaced ? bytes : QByteArray("PIC old"));
     QCOMPARE(events_, replaced ? QStringList{u"picture replaced"_s} : QStringList());
