@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
-#include "appearance/main_window_skin.h"
+#include "appearance/appearance_log.h"
 #include "appearance/skin_files.h"
-#include "appearance/skin_rules.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -29,32 +28,49 @@ Appearance::Appearance(SettingsStore& settings, std::function<bool()> logon_star
   skin2_.setObjectName(QStringLiteral("Skin2"));
 }
 
-void Appearance::ApplySkinByName(const QString& name) {
-  if (name == u"Normal") {
-    RemoveSkin();
-    SetToolBorder(options_window_, true);
+void Appearance::ChooseSkin(const QString& name, OptionsBorder border) {
+  if (SkinChoiceOf(name) == SkinChoice::kNoSkin) {
+    skin2_.RemoveSkin();
+    if (border == OptionsBorder::kFollow) SetToolBorder(Registered(SkinnedRole::kOptions), true);
     settings_.SetSkinName(name);
-    if (main_skin_ != nullptr) main_skin_->skinlabepdes();
+    Q_EMIT SkinRemoved();
     return;
   }
-  SetToolBorder(options_window_, false);
-  // A name outside the list gives no file: nothing is loaded and windows draw plain.
-  skin2_.LoadSkinFile(SkinFileFor(name));
-  if (settings_.BackgroundChoice() == u"clasico" && !LogonStart() && main_skin_ != nullptr) {
-    main_skin_->WearSkin();
+  SetToolBorder(Registered(SkinnedRole::kOptions), false);
+  const QString file = SkinFileFor(name);
+  // Nothing loaded, the skin before included, leaves the windows it dresses plain.
+  if (!skin2_.LoadSkinFile(file)) {
+    if (file.isEmpty()) {
+      qCDebug(lcAppearance) << "skin" << name << "has no file; windows wear no skin";
+    } else {
+      qCDebug(lcAppearance) << "skin" << name << "did not load from" << file
+                            << "; windows wear no skin";
+    }
+  }
+  // Only a stored "clasico", not an empty choice, dresses the main window here.
+  if (settings_.BackgroundChoice() == u"clasico" && !LogonStart()) Q_EMIT MainWindowSkinChosen();
+  settings_.SetSkinName(name);
+  for (const RoleWindow& each : registered_) {
+    if (each.window != nullptr) ApplySkinToWindow(each.window);
   }
 }
 
 void Appearance::ApplySkinToWindow(QWidget* window) { skin2_.ApplySkin(window); }
 
-void Appearance::RemoveSkin() { skin2_.RemoveSkin(); }
-
 void Appearance::ApplySkinAtLoad(QWidget* window) {
   if (SkinChosen()) ApplySkinToWindow(window);
 }
 
-bool Appearance::SkinChosen() const { return settings_.SkinName() != u"Normal"; }
+bool Appearance::SkinChosen() const { return settings_.SkinNameChoice() == SkinChoice::kSkin; }
 
-MainWindowSkin* Appearance::MainSkin() const { return main_skin_; }
+void Appearance::RegisterWindow(SkinnedRole role, QWidget* window) {
+  registered_.removeIf([role](const RoleWindow& each) { return each.role == role; });
+  registered_.append({role, window});
+}
 
-void Appearance::SetMainSkin(MainWindowSkin* skin) { main_skin_ = skin; }
+QWidget* Appearance::Registered(SkinnedRole role) const {
+  for (const RoleWindow& each : registered_) {
+    if (each.role == role) return each.window;
+  }
+  return nullptr;
+}

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "appearance/appearance.h"
+#include "appearance/appearance_log.h"
 #include "appearance/skin_engine.h"
 #include "appearance/skin_rules.h"
 #include "common/paths.h"
@@ -16,6 +17,14 @@ namespace {
 // The controls whose texts the octopus draws itself; they hide while it is on.
 constexpr QStringView kDrawnByOctopus[] = {u"Label2", u"Label3", u"Label4", u"Label8",
                                            u"Text4",  u"Text5",  u"Text6"};
+
+// The places of pulpo.skn (its own element names) and the controls that take them.
+struct OctopusPlace {
+  QStringView element;
+  QStringView control;
+};
+constexpr OctopusPlace kOctopusPlaces[] = {
+    {u"TextBox", u"Text1"}, {u"buscavideos", u"Command3"}, {u"descargar", u"Command1"}};
 
 QString TextOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -43,14 +52,12 @@ MainWindowSkin::MainWindowSkin(Appearance& appearance, QWidget* main_window)
           [this](const QString&, int button, QPoint global_position) {
             if (button == 2) Q_EMIT MainMenuRequested(global_position);
           });
-  appearance_.SetMainSkin(this);
+  connect(&appearance_, &Appearance::MainWindowSkinChosen, this, &MainWindowSkin::WearSkin);
+  connect(&appearance_, &Appearance::SkinRemoved, this, &MainWindowSkin::HideSkinLabels);
+  connect(&appearance_, &Appearance::PictureReplaced, this, &MainWindowSkin::ShowPicture);
 }
 
-MainWindowSkin::~MainWindowSkin() {
-  if (appearance_.MainSkin() == this) appearance_.SetMainSkin(nullptr);
-}
-
-void MainWindowSkin::aplicarskin() {
+void MainWindowSkin::LayOutBackground() {
   MirrorAll();
   switch (BackgroundFor(appearance_.Settings().BackgroundChoice())) {
     case Background::kOctopus:
@@ -67,21 +74,26 @@ void MainWindowSkin::aplicarskin() {
 
 void MainWindowSkin::ApplyOctopus() {
   SkinEngine& skin1 = appearance_.Skin1();
-  if (!skin1.LoadSkinFile(AppFile(QStringLiteral("pulpo.skn")))) return;
-  if (!skin1.ApplyWindowDefinition(window_, QStringLiteral("pulpo"))) return;
+  const QString file = AppFile(QStringLiteral("pulpo.skn"));
+  if (!skin1.LoadSkinFile(file)) {
+    qCDebug(lcAppearance) << "octopus skin did not load from" << file
+                          << "; the default background stays";
+    return;
+  }
+  if (!skin1.ApplyWindowDefinition(window_, QStringLiteral("pulpo"))) {
+    qCDebug(lcAppearance) << file << "has no usable window definition \"pulpo\""
+                          << "; the default background stays";
+    return;
+  }
   octopus_ = true;
   SkinnedForm* form = skin1.GetSkinnedForm(window_);
   // The default background lies under the octopus, not over it.
   if (auto* image1 = window_->findChild<QWidget*>(QStringLiteral("Image1")))
     image1->stackUnder(form);
 
-  for (const char* place : {"TextBox", "buscavideos", "descargar"}) {
-    static const QHash<QString, QString> kControl = {
-        {QStringLiteral("TextBox"), QStringLiteral("Text1")},
-        {QStringLiteral("buscavideos"), QStringLiteral("Command3")},
-        {QStringLiteral("descargar"), QStringLiteral("Command1")}};
-    const SkinElement* element = form->FindObject(QString::fromUtf8(place));
-    auto* control = window_->findChild<QWidget*>(kControl.value(QString::fromUtf8(place)));
+  for (const OctopusPlace& place : kOctopusPlaces) {
+    const SkinElement* element = form->FindObject(place.element.toString());
+    auto* control = window_->findChild<QWidget*>(place.control.toString());
     if (element != nullptr && control != nullptr) control->setGeometry(element->rect);
   }
   if (const SkinElement* element = form->FindObject(QStringLiteral("webpagina"))) {
@@ -92,21 +104,20 @@ void MainWindowSkin::ApplyOctopus() {
     if (auto* control = window_->findChild<QWidget*>(name.toString())) control->hide();
   }
   // The display texts reach the octopus as they change; these captions are set once.
-  textpulpo(QStringLiteral("tamaño"),
-            TextOf(window_->findChild<QLabel*>(QStringLiteral("Label2"))));
-  textpulpo(QStringLiteral("descargando"),
-            TextOf(window_->findChild<QLabel*>(QStringLiteral("Label3"))));
+  SetOctopusText(QStringLiteral("tamaño"),
+                 TextOf(window_->findChild<QLabel*>(QStringLiteral("Label2"))));
+  SetOctopusText(QStringLiteral("descargando"),
+                 TextOf(window_->findChild<QLabel*>(QStringLiteral("Label3"))));
   for (QStringView name : kDrawnByOctopus) {
     const QStringView element = MirrorFor(name).octopus_element;
     if (!element.isEmpty())
-      textpulpo(element.toString(), TextOf(window_->findChild<QWidget*>(name.toString())));
+      SetOctopusText(element.toString(), TextOf(window_->findChild<QWidget*>(name.toString())));
   }
 }
 
-void MainWindowSkin::textpulpo(const QString& nombreobjeto, const QString& agregarnombre) {
+void MainWindowSkin::SetOctopusText(const QString& element, const QString& text) {
   if (!octopus_) return;
-  if (SkinnedForm* form = appearance_.Skin1().GetSkinnedForm(window_))
-    form->SetText(nombreobjeto, agregarnombre);
+  if (SkinnedForm* form = appearance_.Skin1().GetSkinnedForm(window_)) form->SetText(element, text);
 }
 
 void MainWindowSkin::WearSkin() {
@@ -117,10 +128,10 @@ void MainWindowSkin::WearSkin() {
     image1->setPixmap(QPixmap());
     background_taken_ = true;
   }
-  skinlabepact();
+  ShowSkinLabels();
 }
 
-void MainWindowSkin::skinlabepact() {
+void MainWindowSkin::ShowSkinLabels() {
   for (auto it = skin_labels_.begin(); it != skin_labels_.end(); ++it) {
     it.value()->show();
     it.value()->raise();
@@ -128,7 +139,7 @@ void MainWindowSkin::skinlabepact() {
   }
 }
 
-void MainWindowSkin::skinlabepdes() {
+void MainWindowSkin::HideSkinLabels() {
   if (background_taken_) {
     if (auto* image1 = window_->findChild<QLabel*>(QStringLiteral("Image1")))
       image1->setPixmap(default_background_);
@@ -150,7 +161,12 @@ bool MainWindowSkin::ShowPicture() {
   QImageReader reader(WritableFile(QStringLiteral("imagen.jpg")));
   reader.setDecideFormatFromContent(true);
   const QImage picture = reader.read();
-  if (picture.isNull()) return false;
+  if (picture.isNull()) {
+    qCDebug(lcAppearance) << "background picture" << reader.fileName()
+                          << "did not load:" << reader.errorString()
+                          << "; the background stays as it was";
+    return false;
+  }
   image1->setScaledContents(true);
   image1->setPixmap(QPixmap::fromImage(picture));
   background_taken_ = false;
@@ -168,7 +184,7 @@ void MainWindowSkin::TextChanged(QWidget* control) {
   }
   const MirrorTarget target = MirrorFor(name);
   if (QLabel* skin_label = skin_labels_.value(name)) skin_label->setText(text);
-  if (!target.octopus_element.isEmpty()) textpulpo(target.octopus_element.toString(), text);
+  if (!target.octopus_element.isEmpty()) SetOctopusText(target.octopus_element.toString(), text);
 }
 
 void MainWindowSkin::MirrorAll() {

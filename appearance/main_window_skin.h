@@ -12,24 +12,24 @@ class QWidget;
 
 // The main window under a skin: the skin labels lying over its plain labels, the copying of
 // its display texts to them and to the octopus, and the three backgrounds. The main window
-// creates one and tells it of every text change; the controls are found by their names.
+// creates one and tells it of every text change; the controls are found by their names. It
+// follows the skin choices by the appearance's signals.
 class MainWindowSkin : public QObject {
   Q_OBJECT
 
  public:
   MainWindowSkin(Appearance& appearance, QWidget* main_window);
-  ~MainWindowSkin() override;
 
   QWidget* Window() const { return window_; }
 
   // Lays the window out for BackgroundChoice: the octopus, the user's picture, or the chosen
   // skin on the classic window.
-  void aplicarskin();
-  // Sets the octopus element `nombreobjeto` to `agregarnombre`; nothing without the octopus.
-  void textpulpo(const QString& nombreobjeto, const QString& agregarnombre);
+  void LayOutBackground();
+  // Sets the text of the octopus element `element`; nothing without the octopus.
+  void SetOctopusText(const QString& element, const QString& text);
   // Show / hide the skin labels (the plain labels hide under them).
-  void skinlabepact();
-  void skinlabepdes();
+  void ShowSkinLabels();
+  void HideSkinLabels();
   // The classic window in the chosen skin: Skin2 dresses it, the skin's own window colour
   // replaces the default background picture, and the skin labels show.
   void WearSkin();

@@ -1,6 +1,5 @@
 #include "appearance/options_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,25 +12,14 @@
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
-#include "appearance/main_window_skin.h"
-#include "appearance/skin_files.h"
-#include "appearance/skin_rules.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
-#include "common/registry.h"
+#include "common/skin_names.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
-#include "settings/settings_store.h"
 
 namespace {
-
-// The registry texts of the three language options, in their order.
-const QString kLanguageValues[] = {QStringLiteral("español"), QStringLiteral("ingles"),
-                                   QStringLiteral("frances")};
-// The values of Combo2's entries, in their order.
-const QString kBackgroundValues[] = {QStringLiteral("pulpo"), QStringLiteral("clasico"),
-                                     QStringLiteral("misimagenes")};
 
 bool IsPicture(const QString& path) {
   QImageReader reader(path);
@@ -39,14 +27,9 @@ bool IsPicture(const QString& path) {
   return !reader.read().isNull();
 }
 
-// The windows of the upload that exist now; they wear a newly chosen skin at once.
-QList<QWidget*> UploadWindows() {
-  QList<QWidget*> windows;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->objectName() == u"Form3" || window->objectName() == u"Form10") windows << window;
-  }
-  return windows;
-}
+constexpr OptionsSession::Language kLanguages[] = {OptionsSession::Language::kSpanish,
+                                                   OptionsSession::Language::kEnglish,
+                                                   OptionsSession::Language::kFrench};
 
 }  // namespace
 
@@ -54,6 +37,7 @@ OptionsWindow::OptionsWindow(Appearance& appearance, ChoosePicture choose_pictur
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       appearance_(appearance),
+      session_(appearance.Settings(), IsPicture),
       choose_picture_(std::move(choose_picture)) {
   if (!choose_picture_) {
     choose_picture_ = [](QWidget* owner, const QString& filter, const QString& title,
@@ -66,7 +50,10 @@ OptionsWindow::OptionsWindow(Appearance& appearance, ChoosePicture choose_pictur
   setWindowModality(Qt::ApplicationModal);
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   BuildControls();
-  appearance_.SetOptionsWindow(this);
+  appearance_.RegisterWindow(SkinnedRole::kOptions, this);
+  connect(&session_, &OptionsSession::SkinChosen, &appearance_, &Appearance::ChooseSkin);
+  connect(&session_, &OptionsSession::PictureWanted, this, &OptionsWindow::ChoosePictureFile);
+  connect(&session_, &OptionsSession::PictureReplaced, &appearance_, &Appearance::PictureReplaced);
 }
 
 OptionsWindow::~OptionsWindow() = default;
@@ -126,13 +113,26 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(command1, 5, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(check1_, &QCheckBox::toggled, this, &OptionsWindow::OnLogonToggled);
+  connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
   connect(check3_, &QCheckBox::toggled, this, [this](bool ticked) {
-    appearance_.Settings().SetHideWhenMinimised(ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
+                                 : OptionsSession::Minimised::kStaysOnTaskBar);
   });
-  connect(combo1_, &QComboBox::currentIndexChanged, this, &OptionsWindow::OnSkinChosen);
-  connect(combo2_, &QComboBox::currentIndexChanged, this, &OptionsWindow::OnBackgroundChosen);
-  connect(command1, &QPushButton::clicked, this, &OptionsWindow::Accept);
+  for (int i = 0; i < 3; ++i) {
+    connect(options_[i], &QRadioButton::toggled, this, [this, i](bool ticked) {
+      if (ticked) session_.ChooseLanguage(kLanguages[i]);
+    });
+  }
+  connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) session_.ChooseSkin(combo1_->itemText(index));
+  });
+  connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) session_.ChooseBackground(static_cast<OptionsSession::BackgroundEntry>(index));
+  });
+  connect(command1, &QPushButton::clicked, this, [this] {
+    session_.Accept();
+    close();
+  });
 }
 
 void OptionsWindow::Load() {
@@ -141,98 +141,26 @@ void OptionsWindow::Load() {
   combo2_->setAccessibleName(findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text());
   combo1_->setAccessibleName(findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text());
 
-  SettingsStore& settings = appearance_.Settings();
-  if (RegRead(kLogonRunValue) == LogonRunCommand()) check1_->setChecked(true);
+  session_.Load();
+  if (session_.LogonEntry()) check1_->setChecked(true);
+  if (const auto language = session_.LanguageShown())
+    options_[static_cast<int>(*language)]->setChecked(true);
+  check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
 
-  settings.ReadLanguageValue();
-  for (int i = 0; i < 3; ++i) {
-    if (settings.LanguageValue() == kLanguageValues[i]) options_[i]->setChecked(true);
-  }
-
-  check3_->setChecked(settings.HideWhenMinimised() == u"1");
-
+  // Choosing the stored skin loads and applies it again.
   const int skin =
-      combo1_->findText(settings.SkinName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+      combo1_->findText(session_.SkinShown(), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (skin >= 0) combo1_->setCurrentIndex(skin);
 
   appearance_.ApplySkinAtLoad(this);
 
-  const QString background = settings.BackgroundChoice();
-  if (background == kBackgroundValues[0]) {
-    combo2_->setCurrentIndex(0);
-  } else if (background == kBackgroundValues[1]) {
-    clasico_marker_ = QStringLiteral("inicio");
-    combo2_->setCurrentIndex(1);
-  } else if (background == kBackgroundValues[2]) {
-    misimagenes_marker_ = QStringLiteral("inicio");
-    combo2_->setCurrentIndex(2);
-  }
-}
-
-void OptionsWindow::OnLogonToggled(bool ticked) {
-  // A failed write is not reported: the box shows the choice, the entry stays as it was.
-  if (ticked) {
-    RegWrite(kLogonRunValue, LogonRunCommand());
-  } else {
-    RegDelete(kLogonRunValue);
-  }
-}
-
-void OptionsWindow::OnSkinChosen(int index) {
-  if (index < 0) return;
-  const QString name = combo1_->itemText(index);
-  appearance_.ApplySkinByName(name);
-  appearance_.Settings().SetSkinName(name);
-  if (name == u"Normal") return;
-  appearance_.ApplySkinToWindow(this);
-  for (QWidget* window : UploadWindows()) appearance_.ApplySkinToWindow(window);
-}
-
-void OptionsWindow::OnBackgroundChosen(int index) {
-  SettingsStore& settings = appearance_.Settings();
-  switch (index) {
-    case 0:
-      settings.SetBackgroundChoice(kBackgroundValues[0]);
-      break;
-    case 1:
-      if (clasico_marker_ == u"inicio") {
-        clasico_marker_.clear();
-        return;
-      }
-      settings.SetBackgroundChoice(kBackgroundValues[1]);
-      appearance_.RemoveSkin();
-      settings.SetSkinName(QStringLiteral("Normal"));
-      if (MainWindowSkin* main = appearance_.MainSkin()) main->skinlabepdes();
-      break;
-    case 2:
-      if (misimagenes_marker_ == u"inicio") {
-        misimagenes_marker_.clear();
-        return;
-      }
-      settings.SetBackgroundChoice(kBackgroundValues[2]);
-      ChoosePictureFile();
-      break;
-    default:
-      break;
-  }
+  if (const auto background = session_.BackgroundShown())
+    combo2_->setCurrentIndex(static_cast<int>(*background));
 }
 
 void OptionsWindow::ChoosePictureFile() {
-  const QString chosen = choose_picture_(
-      this, PictureFilter(), RuntimeText(RuntimeTextKey::kSelecfile), QStringLiteral("C:/"));
-  if (chosen == u"?" || chosen.isEmpty()) return;
-  // Not a picture, or not copied whole: the old picture and the background stay.
-  if (!ReplacePicture(chosen, WritableFile(QStringLiteral("imagen.jpg")), IsPicture)) return;
-  if (MainWindowSkin* main = appearance_.MainSkin()) main->ShowPicture();
-}
-
-void OptionsWindow::Accept() {
-  for (int i = 0; i < 3; ++i) {
-    if (!options_[i]->isChecked()) continue;
-    if (RegWrite(kLanguageValueKey, kLanguageValues[i]))
-      appearance_.Settings().SetLanguageValue(kLanguageValues[i]);
-  }
-  close();
+  session_.UsePicture(choose_picture_(
+      this, PictureFilter(), RuntimeText(RuntimeTextKey::kSelecfile), QStringLiteral("C:/")));
 }
 
 void OptionsWindow::showEvent(QShowEvent* event) {

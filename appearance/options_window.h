@@ -5,14 +5,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "appearance/options_session.h"
+
 class Appearance;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
 
-// Form13, "Opciones": start at log-on, hiding into the tray, the language, the skin and the
-// main window's background. Most choices act at once; the language is written by "Aceptar"
-// only and applies at the next start. Shown application-modal; it deletes itself on close.
+// Form13, "Opciones": shows an OptionsSession and hands it the user's choices; the skin goes to
+// the appearance. Shown application-modal; it deletes itself on close.
 class OptionsWindow : public QWidget {
   Q_OBJECT
 
@@ -37,21 +38,15 @@ class OptionsWindow : public QWidget {
 
  private:
   void BuildControls();
-  void OnLogonToggled(bool ticked);
-  void OnSkinChosen(int index);
-  void OnBackgroundChosen(int index);
   void ChoosePictureFile();
-  void Accept();
 
   Appearance& appearance_;
+  OptionsSession session_;
   ChoosePicture choose_picture_;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check3_ = nullptr;
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;
-  // "inicio" while the load shows the current background, so choosing it does not act.
-  QString clasico_marker_;
-  QString misimagenes_marker_;
   bool centred_ = false;
 };

@@ -117,7 +117,7 @@ std::optional<SkinDefinition> ParseDefinitionFile(const QStringList& lines) {
 }  // namespace
 
 QString SkinFileFor(const QString& name) {
-  if (name == u"Normal" || !SkinNames().contains(name)) return {};
+  if (SkinChoiceOf(name) == SkinChoice::kNoSkin || !SkinNames().contains(name)) return {};
   return AppFile(QStringLiteral("skin/") + SkinFileBase(name) + QStringLiteral(".skn"));
 }
 

@@ -12,7 +12,7 @@
 #include "common/skin_names.h"
 
 // The skin file of `name`: AppFolder + "/skin/" + name + ".skn" ("Azul" lives in Blue.skn).
-// Empty for "Normal" and for any name outside the list; names compare exactly.
+// Empty for kNoSkinName and for any name outside the list; names compare exactly.
 QString SkinFileFor(const QString& name);
 
 // One named element of a window definition: a place that a control takes, or a text drawn

@@ -13,6 +13,10 @@ enum class Background {
 };
 Background BackgroundFor(const QString& background_choice);
 
+// Whether a choice of no skin gives the options window its tool border back: a choice in the
+// skin list does; the "Clásico" background's taking off the skin does not.
+enum class OptionsBorder { kFollow, kKeep };
+
 // The video name as Label8 and its mirrors show it: every tab and line feed a blank, trimmed
 // of blanks at both ends.
 QString CleanVideoName(const QString& name);

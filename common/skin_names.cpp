@@ -1,8 +1,12 @@
 #include "common/skin_names.h"
 
+SkinChoice SkinChoiceOf(QStringView name) {
+  return name == kNoSkinName ? SkinChoice::kNoSkin : SkinChoice::kSkin;
+}
+
 const QStringList& SkinNames() {
   static const QStringList names = {
-      QStringLiteral("Normal"),      QStringLiteral("Azul"),       QStringLiteral("B-Studio"),
+      kNoSkinName.toString(),        QStringLiteral("Azul"),       QStringLiteral("B-Studio"),
       QStringLiteral("Chizh"),       QStringLiteral("Comander"),   QStringLiteral("Cool Breeze"),
       QStringLiteral("Copper"),      QStringLiteral("Corona"),     QStringLiteral("DogmaX"),
       QStringLiteral("Droid"),       QStringLiteral("Green"),      QStringLiteral("Gris"),

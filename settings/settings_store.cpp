@@ -81,7 +81,7 @@ void SettingsStore::LoadSettings(const std::function<void(const QString&)>& appl
   SetLanguageValue(QString());
   ReadLanguageValue();
 
-  if (SkinName() != u"Normal" && apply_skin_by_name) apply_skin_by_name(SkinName());
+  if (SkinNameChoice() == SkinChoice::kSkin && apply_skin_by_name) apply_skin_by_name(SkinName());
 }
 
 bool SettingsStore::SaveSettings() const {

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "common/skin_names.h"
+
 // The user settings of the main program: five in conf.dat (WritableFolder()), the language in
 // the registry facade. Empty texts are what a missing or short conf.dat leaves. One store per
 // program; every window that shows a setting follows Changed().
@@ -35,8 +37,10 @@ class SettingsStore : public QObject {
   QString HideWhenMinimised() const { return hide_when_minimised_; }
   void SetHideWhenMinimised(const QString& value);
 
-  // "Normal" (no skin), a skin's name, or empty (which is not "Normal").
+  // kNoSkinName, a skin's name, or empty (which chooses a skin: SkinChoiceOf).
   QString SkinName() const { return skin_name_; }
+  SkinChoice SkinNameChoice() const { return SkinChoiceOf(skin_name_); }
+  // Past the load, only Appearance::ChooseSkin writes it, so the active skin follows it.
   void SetSkinName(const QString& value);
 
   // "No", the browser page to reopen, or empty.
@@ -53,7 +57,7 @@ class SettingsStore : public QObject {
   void ReadLanguageValue();
 
   // The start-up step: reads conf.dat (creating it empty when missing) and the language value,
-  // then hands SkinName() to `apply_skin_by_name` unless it is "Normal".
+  // then hands SkinName() to `apply_skin_by_name` unless it chooses no skin.
   void LoadSettings(const std::function<void(const QString&)>& apply_skin_by_name = {});
 
   // The exit step: writes the five records over conf.dat, keeping the bytes of a longer old

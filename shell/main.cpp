@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
   values.SetStartupMode(ChooseStartMode(command_line));
   Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
-  settings.LoadSettings([&appearance](const QString& name) { appearance.ApplySkinByName(name); });
+  settings.LoadSettings([&appearance](const QString& name) { appearance.ChooseSkin(name); });
   // The language of the whole run, chosen once.
   SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
   // Qt's own buttons and dialogs speak the same language, from the first window on.

@@ -223,12 +223,12 @@ void MainWindow::BuildControls() {
 
 void MainWindow::Load() {
   context_.settings->ApplyLanguageAtLoad([this] { ApplyMainWindowTexts(this); });
-  aplicarskin();
+  LayOutBackground();
   shell_.CheckConnectionAtLoad();
 }
 
-void MainWindow::aplicarskin() {
-  if (skin_ != nullptr) skin_->aplicarskin();
+void MainWindow::LayOutBackground() {
+  if (skin_ != nullptr) skin_->LayOutBackground();
 }
 
 void MainWindow::ShowAtStart() {
@@ -280,7 +280,7 @@ void MainWindow::RestoreFromTray() {
   raise();
   activateWindow();
   tray_->hide();
-  if (shell_.LeaveTray()) aplicarskin();
+  if (shell_.LeaveTray()) LayOutBackground();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -51,7 +51,7 @@ class MainWindow : public QWidget {
   MainWindowLink* Link() const { return link_; }
 
   // The skin and background step: the octopus, the user's picture or the chosen skin.
-  void aplicarskin();
+  void LayOutBackground();
   // A close while an upload runs minimises the window and runs `show_upload_progress`.
   void SetShowUploadProgress(std::function<void()> show_upload_progress);
 

@@ -24,7 +24,10 @@ UploadWindow* UploadFlow::Window() {
   if (!window_) {
     window_ = std::make_unique<UploadWindow>(context_, *session_);
     window_->SetAppearance(appearance_);
-    if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(window_.get());
+    if (appearance_ != nullptr) {
+      appearance_->ApplySkinAtLoad(window_.get());
+      appearance_->RegisterWindow(SkinnedRole::kUpload, window_.get());
+    }
     window_->end_program = end_program_;
   }
   return window_.get();
@@ -51,6 +54,7 @@ bool UploadFlow::ShowProgressIfUploading() {
 void UploadFlow::OnUploadShown() {
   delete progress_;
   progress_ = new ProgressWindow(*session_);
+  if (appearance_ != nullptr) appearance_->RegisterWindow(SkinnedRole::kUploadProgress, progress_);
   progress_->show();
   Window()->hide();
 }

@@ -82,7 +82,7 @@ int StartUp(const QString& skin) {
   settings.SetSkinName(skin);
   settings.SetBackgroundChoice(QStringLiteral("clasico"));
   Appearance appearance(settings, [] { return false; });
-  if (skin != u"Normal") appearance.ApplySkinByName(skin);
+  if (skin != u"Normal") appearance.ChooseSkin(skin);
   ProgramValues values;
   AppContext context = BenchContext(settings, values);
   MainWindow window(context, PassTimings{}, &appearance);
@@ -119,16 +119,13 @@ int main(int argc, char** argv) {
   AppContext context = BenchContext(settings, values);
   MainWindow main_window(context, PassTimings{}, &appearance);
   main_window.Load();
-  const double main_ms = SwitchMs(&main_window, [&](const QString& name) {
-    appearance.ApplySkinByName(name);
-    settings.SetSkinName(name);
-  });
+  const double main_ms =
+      SwitchMs(&main_window, [&](const QString& name) { appearance.ChooseSkin(name); });
 
   ConverterWindow converter(
       context, [] {}, &appearance);
   const double converter_ms = SwitchMs(&converter, [&](const QString& name) {
-    appearance.ApplySkinByName(name);
-    settings.SetSkinName(name);
+    appearance.ChooseSkin(name);
     appearance.ApplySkinToWindow(&converter);
   });
 

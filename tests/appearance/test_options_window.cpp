@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "appearance/appearance.h"
-#include "appearance/main_window_skin.h"
 #include "appearance/options_window.h"
 #include "appearance/skin_files.h"
 #include "common/paths.h"
@@ -175,7 +174,7 @@ class OptionsWindowTest : public QObject {
   void ChoosingASkinDressesEveryOpenWindow() {
     OptionsWindow* window = Open();
     QWidget upload;
-    upload.setObjectName(QStringLiteral("Form3"));
+    appearance_->RegisterWindow(SkinnedRole::kUpload, &upload);
     Child<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("Mac"));
     const QString mac = ReadSkinFile(SkinFileFor(QStringLiteral("Mac")))->style_sheet;
     QCOMPARE(settings_->SkinName(), QStringLiteral("Mac"));
@@ -194,6 +193,27 @@ class OptionsWindowTest : public QObject {
     QVERIFY(upload.styleSheet().isEmpty());
     QVERIFY(Child<QLabel>(main_.get(), "SkinLabel1")->isHidden());
     QCOMPARE(Child<QComboBox>(window, "Combo1")->currentText(), QStringLiteral("Mac"));
+    delete window;
+  }
+
+  // The tool border shows that no skin is active; only the skin list's "Normal" brings it
+  // back, "Clásico" takes the skin off and leaves the border.
+  void BorderFollowsTheSkinList() {
+    OptionsWindow* window = Open();
+    window->show();
+    const auto type = [window] { return window->windowFlags() & Qt::WindowType_Mask; };
+    QCOMPARE(type(), Qt::Tool);
+    auto* combo1 = Child<QComboBox>(window, "Combo1");
+    auto* combo2 = Child<QComboBox>(window, "Combo2");
+    combo1->setCurrentText(QStringLiteral("Mac"));
+    QCOMPARE(type(), Qt::Dialog);
+    combo2->setCurrentIndex(0);
+    combo2->setCurrentIndex(1);
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
+    QCOMPARE(type(), Qt::Dialog);
+    combo1->setCurrentText(QStringLiteral("Normal"));
+    QCOMPARE(type(), Qt::Tool);
+    QVERIFY(window->isVisible());
     delete window;
   }
 

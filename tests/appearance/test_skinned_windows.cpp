@@ -19,6 +19,7 @@
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "upload/upload_flow.h"
+#include "upload/upload_session.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class SkinnedWindowsTest : public QObject {
     settings_->SetBackgroundChoice(background);
     program_.context.settings = settings_.get();
     appearance_ = std::make_unique<Appearance>(*settings_, [this] { return logon_; });
-    if (skin != u"Normal") appearance_->ApplySkinByName(skin);
+    if (skin != u"Normal") appearance_->ChooseSkin(skin);
   }
   std::unique_ptr<MainWindow> MainWindowLoaded() {
     auto window = std::make_unique<MainWindow>(program_, PassTimings{}, appearance_.get());
@@ -127,6 +128,45 @@ class SkinnedWindowsTest : public QObject {
       QCOMPARE(skin_label->text(), Child<QLabel>(*queue, "Label1")->text());
       QVERIFY(Child<QLabel>(*queue, "Label1")->isHidden());
     }
+  }
+
+  // The upload windows that exist wear a new choice at once; other windows only at their load.
+  void UploadWindowsWearANewChoiceAtOnce() {
+    Start(QStringLiteral("Normal"), QStringLiteral("clasico"));
+    auto main = MainWindowLoaded();
+    UploadFlow upload(program_.context, {});
+    upload.SetAppearance(appearance_.get());
+    UploadWindow* form3 = upload.Window();
+    // The upload session's hand-over opens the progress window.
+    Q_EMIT upload.Session().UploadShown();
+    QVERIFY(upload.Progress() != nullptr);
+    auto converter = Converter();
+    appearance_->ChooseSkin(QStringLiteral("Mac"));
+    const QString mac = SheetOf(QStringLiteral("Mac"));
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Mac"));
+    QCOMPARE(main->styleSheet(), mac);
+    QCOMPARE(form3->styleSheet(), mac);
+    QCOMPARE(upload.Progress()->styleSheet(), mac);
+    QVERIFY(converter->styleSheet().isEmpty());
+
+    appearance_->ChooseSkin(QStringLiteral("Normal"));
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
+    QVERIFY(main->styleSheet().isEmpty());
+    QVERIFY(form3->styleSheet().isEmpty());
+    QVERIFY(upload.Progress()->styleSheet().isEmpty());
+  }
+
+  // A skin that cannot load says so, and takes off the one loaded before.
+  void ASkinThatDoesNotLoadIsLogged() {
+    Start(QStringLiteral("Copper"), QStringLiteral("clasico"));
+    auto main = MainWindowLoaded();
+    QCOMPARE(main->styleSheet(), SheetOf(QStringLiteral("Copper")));
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("skin \"copper\" has no file")));
+    appearance_->ChooseSkin(QStringLiteral("copper"));
+    QCOMPARE(settings_->SkinName(), QStringLiteral("copper"));
+    QVERIFY(main->styleSheet().isEmpty());
+    QVERIFY(!Child<QLabel>(*main, "SkinLabel1")->isHidden());
   }
 
   void NormalWithTheClassicWindowSkinsNothing() {
@@ -223,7 +263,7 @@ class SkinnedWindowsTest : public QObject {
     // restore runs the skin step.
     QVERIFY(main->styleSheet().isEmpty());
     logon_ = false;
-    main->aplicarskin();
+    main->LayOutBackground();
     QCOMPARE(main->styleSheet(), SheetOf(QStringLiteral("Copper")));
   }
 
@@ -236,8 +276,7 @@ class SkinnedWindowsTest : public QObject {
     converter->show();
     QSet<QByteArray> seen_converter{Fingerprint(*converter)};
     for (const QString& name : SkinNames().mid(1)) {
-      appearance_->ApplySkinByName(name);
-      settings_->SetSkinName(name);
+      appearance_->ChooseSkin(name);
       appearance_->ApplySkinToWindow(converter.get());
       QVERIFY2(!seen.contains(Fingerprint(*main)), qPrintable(name));
       seen.insert(Fingerprint(*main));
@@ -245,7 +284,7 @@ class SkinnedWindowsTest : public QObject {
       seen_converter.insert(Fingerprint(*converter));
     }
     // Back to plain: the same picture as before any skin.
-    appearance_->ApplySkinByName(QStringLiteral("Normal"));
+    appearance_->ChooseSkin(QStringLiteral("Normal"));
     QVERIFY(converter->styleSheet().isEmpty());
     QVERIFY(Child<QLabel>(*main, "SkinLabel1")->isHidden());
   }
