@@ -7,10 +7,10 @@
 
 #include "common/ansi_text.h"
 #include "common/blanks.h"
-#include "net/program_network.h"
-#include "net/header_list.h"
-#include "net/raw_http_request.h"
 #include "i18n/text_keys.h"
+#include "net/header_list.h"
+#include "net/program_network.h"
+#include "net/raw_http_request.h"
 
 namespace {
 
