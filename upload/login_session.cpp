@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 LoginSession::LoginSession(AppContext& context, QObject* parent)
-    : QObject(parent), context_(context) {
+    : QObject(parent), context_(context), control_(*context.network) {
   connect(&control_, &TransferControl::StateChanged, this, &LoginSession::OnState);
   connect(&control_, &TransferControl::BodyBytesAvailable, this,
           [this] { reply_ += control_.GetChunkBytes(kMaxReplyBytes - reply_.size()); });
