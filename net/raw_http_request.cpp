@@ -12,6 +12,7 @@
 #include "i18n/text_keys.h"
 #include "net/connection_opener.h"
 #include "net/net_log.h"
+#include "net/system_proxy.h"
 
 namespace {
 
@@ -248,6 +249,14 @@ void RawHttpRequest::CompactBody() {
 
 bool RawHttpRequest::ApplyHead() {
   const HttpAnswerDecoder::Head& head = decoder_.head();
+  // Only the proxy asks for its own credentials; the origin never saw this request.
+  if (head.status == 407 && opener_->PlainThroughProxy()) {
+    Fail(ProxyAuthenticationRequiredError,
+         RuntimeText(RuntimeTextKey::kProxyrespondio,
+                     {ProxyName(opener_->Proxy()),
+                      QString::number(head.status) + u' ' + QString::fromLatin1(head.reason)}));
+    return false;
+  }
   HeaderList headers = head.headers;
   const QByteArray coding = head.Value("Content-Encoding").trimmed().toLower();
   if (options_.decode_content && !coding.isEmpty() && coding != "identity") {
@@ -321,7 +330,12 @@ bool RawHttpRequest::DecodeSome(bool* ended) {
       Q_EMIT metaDataChanged();
       return !aborted_ && !isFinished();
     case HttpAnswerDecoder::Event::kFailed:
-      Fail(ProtocolFailure, decoder_.Error());
+      if (!head_in_ && opener_->PlainThroughProxy()) {
+        Fail(UnknownProxyError,
+             RuntimeText(RuntimeTextKey::kProxynovalido, {ProxyName(opener_->Proxy())}));
+      } else {
+        Fail(ProtocolFailure, decoder_.Error());
+      }
       return false;
     case HttpAnswerDecoder::Event::kEnd:
       wire_ended_ = true;
@@ -335,6 +349,12 @@ bool RawHttpRequest::DecodeSome(bool* ended) {
       }
       if (peer_closed_ && socket_->bytesAvailable() == 0) {
         const HttpAnswerDecoder::Event last = decoder_.InputEnded();
+        if (last == HttpAnswerDecoder::Event::kFailed && !head_in_ &&
+            opener_->PlainThroughProxy()) {
+          Fail(UnknownProxyError,
+               RuntimeText(RuntimeTextKey::kProxynovalido, {ProxyName(opener_->Proxy())}));
+          return false;
+        }
         if (last == HttpAnswerDecoder::Event::kFailed) {
           Fail(RemoteHostClosedError,
                head_in_ ? decoder_.Error() : RuntimeText(RuntimeTextKey::kServidorcerro));

@@ -344,6 +344,7 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
   QEventLoop loop;
   TransferControl fetch(*manager_);
   fetch.SetResponseTimeouts(head_timeout_ms_, silence_timeout_ms_);
+  fetch.ssl_ = ssl_;
   QByteArray body;
   connect(&fetch, &TransferControl::BodyBytesAvailable, &loop,
           [&] { body += fetch.GetChunkBytes(kReadBufferBytes); });
