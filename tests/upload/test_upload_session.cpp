@@ -315,18 +315,26 @@ class UploadSessionTest : public QObject {
     QFETCH(QString, message);
     QFile(dir_.filePath(u"empty.flv"_s)).open(QIODevice::WriteOnly);
     QDir(dir_.path()).mkdir(u"folder.flv"_s);
-    TestHttpServer server;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, server.Url(QString()));
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(server.serverPort()));
     session.ShowChosenFile(dir_.filePath(name));
     session.StartUpload();
     QCOMPARE(session.CurrentState(), UploadSession::State::kEditing);
     QCOMPARE(program.prompts.asked().size(), 1);
     QVERIFY2(program.prompts.asked().first().text.startsWith(message + dir_.filePath(name)),
              qPrintable(program.prompts.asked().first().text));
-    QTest::qWait(50);
-    QCOMPARE(server.Requests().size(), 0);
+    // A connection to an address starts at once and the kernel accepts in order: when a probe
+    // made now is the first one accepted, the upload opened none.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* first = server.nextPendingConnection();
+    QVERIFY(probe.waitForConnected(5000));
+    QCOMPARE(first->peerPort(), probe.localPort());
+    QVERIFY(!server.hasPendingConnections());
   }
 
   void ReportsARefusedConnection() {
