@@ -76,7 +76,7 @@ void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice>
     }
   }
   file_ = std::move(file);
-  total_ = request.TotalBytes();
+  total_ = request_.TotalBytes();
   handed_ = 0;
   reported_ = 0;
   complete_ = false;

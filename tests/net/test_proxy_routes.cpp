@@ -10,41 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
-                                           "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
-
-// Sets the proxy variables of this process for one test and puts the old ones back after it.
-class ProxyEnvironment {
- public:
-  ProxyEnvironment() {
-    for (const char* name : kProxyVariables) {
-      saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-      qunsetenv(name);
-    }
-  }
-  ~ProxyEnvironment() {
-    for (const Saved& one : saved_) {
-      if (one.set) {
-        qputenv(one.name, one.value);
-      } else {
-        qunsetenv(one.name);
-      }
-    }
-  }
-  ProxyEnvironment(const ProxyEnvironment&) = delete;
-  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
-
-  void Set(const char* name, const QString& value) { qputenv(name, value.toUtf8()); }
-
- private:
-  struct Saved {
-    const char* name;
-    QByteArray value;
-    bool set;
-  };
-  QList<Saved> saved_;
-};
-
 // Runs `control`'s request to its end and returns the body; `failure` gets ResponseInfo() after
 // an 11.
 QByteArray RunToEnd(TransferControl& control, const QString& address, QString* failure,

@@ -44,3 +44,38 @@ class TestProxy : public QObject {
   Mode mode_ = Mode::kForward;
   QList<QByteArray> heads_;
 };
+
+inline constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                  "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
+
+// Sets the proxy variables of this process for one test and puts the old ones back after it.
+class ProxyEnvironment {
+ public:
+  ProxyEnvironment() {
+    for (const char* name : kProxyVariables) {
+      saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+      qunsetenv(name);
+    }
+  }
+  ~ProxyEnvironment() {
+    for (const Saved& one : saved_) {
+      if (one.set) {
+        qputenv(one.name, one.value);
+      } else {
+        qunsetenv(one.name);
+      }
+    }
+  }
+  ProxyEnvironment(const ProxyEnvironment&) = delete;
+  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+  void Set(const char* name, const QString& value) { qputenv(name, value.toUtf8()); }
+
+ private:
+  struct Saved {
+    const char* name;
+    QByteArray value;
+    bool set;
+  };
+  QList<Saved> saved_;
+};

@@ -22,6 +22,7 @@
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/test_proxy.h"
 #include "tests/upload/expected_atom_entry.h"
 #include "upload/login_session.h"
 #include "upload/upload_sender.h"
@@ -163,6 +164,54 @@ class UploadSessionTest : public QObject {
     QCOMPARE(session.Title(), u"Tom & Jerry ñ"_s);
     QCOMPARE(session.Category(), u"Viajes & Eventos"_s);
     QCOMPARE(session.Caption(), u"clip ñ.flv"_s);
+  }
+
+  void UploadsThroughTheProxy_data() {
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("http") << false;
+    QTest::newRow("https through CONNECT") << true;
+  }
+  void UploadsThroughTheProxy() {
+    QFETCH(bool, tls);
+    std::optional<TestHttpServer> server;
+    if (tls) {
+      server.emplace(ca_.server_tls);
+    } else {
+      server.emplace();
+    }
+    server->Route(kUploadPath.toLatin1(),
+                  TestHttpResponse::Raw("HTTP/1.1 201 Created\r\n\r\n<entry><media:player "
+                                        "url='http://www.youtube.com/watch?v=abc'/></entry>"));
+    TestProxy proxy;
+    ProxyEnvironment environment;
+    environment.Set(tls ? "https_proxy" : "http_proxy", proxy.Address(u"ana:s3cret"_s));
+    Program program;
+    program.hosts.insert(u"services/UploadCaFile"_s, ca_.ca_file);
+    UploadSession session(program.context);
+    FillForm(program, session, server->Url(QString()));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"
+                         u"http://www.youtube.com/watch?v=abc"_s});
+    const QByteArray authority = "127.0.0.1:" + QByteArray::number(server->Port());
+    const QByteArray authorization = "Proxy-Authorization: Basic " + "ana:s3cret"_ba.toBase64();
+    QCOMPARE(proxy.Heads().size(), 1);
+    const QByteArray proxy_head = proxy.Heads().first();
+    QVERIFY2(proxy_head.startsWith(tls ? "CONNECT " + authority + " HTTP/1.1\r\n"
+                                       : "POST http://" + authority + kUploadPath.toLatin1() +
+                                             " HTTP/1.1\r\n" + authorization +
+                                             "\r\nHost: 127.0.0.1\r\n"),
+             proxy_head.constData());
+    QVERIFY(proxy_head.contains(authorization + "\r\n"));
+    // The origin gets the request it always got, and nothing of the proxy.
+    QCOMPARE(server->Requests().size(), 1);
+    const TestHttpRequest& request = server->Requests().first();
+    QVERIFY(request.head.startsWith("POST " + kUploadPath.toLatin1() +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Kelvaro\r\n"));
+    QVERIFY(!request.head.contains("Proxy-Authorization"));
+    QVERIFY(request.body.endsWith(kVideo + "\r\n--f93dcbA3--"));
   }
 
   void RefusesACertificateThatDoesNotVerify() {
