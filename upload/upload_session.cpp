@@ -7,6 +7,7 @@
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "upload/upload_log.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +84,7 @@ void UploadSession::StartUpload() {
   const UrlParts parts =
       ParseUrl(UploadAddress(context_.host_setting(u"hosts"_s, u"UploadHost"_s), account_label_));
   if (parts.host.isEmpty()) {
+    qCDebug(lcUpload) << "upload address names no host";
     if (context_.prompts != nullptr)
       context_.prompts->Message(u"Invalid Host"_s, u"ERROR"_s, UserPrompts::Icon::kCritical);
     return;
@@ -91,6 +93,7 @@ void UploadSession::StartUpload() {
   // Opened now and read while sending: a file that cannot be read starts nothing.
   auto file = std::make_unique<QFile>(file_path_);
   if (!file->open(QIODevice::ReadOnly)) {
+    qCDebug(lcUpload) << "video cannot be opened:" << file->errorString();
     Message(RuntimeText(RuntimeTextKey::kSubirnoabre) + u' ' + file_path_ + u" ("_s +
             file->errorString() + u')');
     return;
@@ -184,6 +187,7 @@ void UploadSession::Evaluate() {
     file_path_.clear();
     Q_EMIT Changed();
   } else {
+    qCDebug(lcUpload) << "upload refused, error code" << verdict.error_code;
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     Message(UploadFailedText());
   }
@@ -192,6 +196,7 @@ void UploadSession::Evaluate() {
 
 void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
+  qCDebug(lcUpload) << "upload ended without a reply";
   FinishUpload();
   Message(UploadFailedText());
   context_.values->SetUploadInProgress(QString());
