@@ -30,6 +30,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TestHttpResponse)
+
 namespace {
 
 const QString kUploadPath = u"/feeds/api/users/user1/uploads"_s;
@@ -234,23 +236,36 @@ class UploadSessionTest : public QObject {
     QCOMPARE(session.FilePath(), video_);
   }
 
-  void EvaluatesAReplyInPiecesOnceAfterItsLastPiece() {
+  void EvaluatesAReplyAtTheEndOfItsBody_data() {
+    QTest::addColumn<TestHttpResponse>("answer");
+    QTest::addColumn<QString>("address");
+    const QByteArray entry =
+        "<?xml version='1.0'?><entry><id>1</id>"
+        "<media:player url='http://v.example/watch?v=xyz'/></entry>";
+    QTest::newRow("Content-Length, in pieces")
+        << TestHttpResponse::Ok(entry).PieceSize(16).PieceDelay(40)
+        << u"http://v.example/watch?v=xyz"_s;
+    QTest::newRow("chunked") << TestHttpResponse::Ok(entry).Chunked().PieceSize(20)
+                             << u"http://v.example/watch?v=xyz"_s;
+    QTest::newRow("201 naming its entry in Location")
+        << TestHttpResponse::Status(201, "<entry/>")
+               .Header("Location", "http://v.example/feeds/entry/7")
+        << u"http://v.example/feeds/entry/7"_s;
+  }
+  void EvaluatesAReplyAtTheEndOfItsBody() {
+    QFETCH(TestHttpResponse, answer);
+    QFETCH(QString, address);
     TestHttpServer server;
-    // Kept alive after the body: only the end-of-reply timer says it is whole.
-    server.Route(kUploadPath.toLatin1(),
-                 TestHttpResponse::Ok("<?xml version='1.0'?><entry><id>1</id>"
-                                      "<media:player url='http://v.example/watch?v=xyz'/></entry>")
-                     .PieceSize(16)
-                     .PieceDelay(40));
+    // The connection stays open after the body: only its framing says the reply is whole.
+    server.Route(kUploadPath.toLatin1(), answer);
     Program program;
     UploadSession session(program.context);
     FillForm(program, session, server.Url(QString()));
-    session.SetTimings({10000, 1000, 1000, 5000});
+    session.SetTimings({10000, 1000, 60000, 60000});
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.AskedTexts(),
-             QStringList{u"Video Subido con exito, direccion del video: \r\n"
-                         u"http://v.example/watch?v=xyz"_s});
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"_s + address});
   }
 
   void ReportsTheServersErrorCode() {
