@@ -12,8 +12,8 @@ namespace {
 
 // Runs `control`'s request to its end and returns the body; `failure` gets ResponseInfo() after
 // an 11.
-QByteArray RunToEnd(TransferControl& control, const QString& address, QString* failure,
-                    int* errors) {
+QByteArray RunToEnd(TransferControl& control, const QString& address, QString* failure, int* errors,
+                    const QString& headers = {}) {
   QByteArray body;
   QEventLoop loop;
   QObject::connect(&control, &TransferControl::BodyBytesAvailable, &loop,
@@ -31,7 +31,7 @@ QByteArray RunToEnd(TransferControl& control, const QString& address, QString* f
   QTimer limit;
   QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
   limit.start(20000);
-  control.Execute(address);
+  control.Execute(address, u"GET"_s, QString(), headers);
   loop.exec();
   return body;
 }
@@ -110,19 +110,23 @@ class ProxyRoutesTest : public QObject {
     QTest::addColumn<bool>("open_url");
     QTest::addColumn<QString>("credentials");
     QTest::addColumn<qint64>("size");
-    QTest::newRow("page fetch") << false << true << QString() << qint64(3000);
+    QTest::addColumn<bool>("verbatim");
+    QTest::newRow("page fetch") << false << true << QString() << qint64(3000) << false;
     QTest::newRow("page fetch with credentials")
-        << false << true << u"ana:s3cret"_s << qint64(3000);
-    QTest::newRow("video body") << false << false << QString() << qint64(5 << 20);
-    QTest::newRow("https page fetch") << true << true << QString() << qint64(3000);
+        << false << true << u"ana:s3cret"_s << qint64(3000) << false;
+    QTest::newRow("video body") << false << false << QString() << qint64(5 << 20) << false;
+    QTest::newRow("verbatim headers with credentials")
+        << false << false << u"ana:s3cret"_s << qint64(70000) << true;
+    QTest::newRow("https page fetch") << true << true << QString() << qint64(3000) << false;
     QTest::newRow("https video body with credentials")
-        << true << false << u"ana:s3cret"_s << qint64(3 << 20);
+        << true << false << u"ana:s3cret"_s << qint64(3 << 20) << false;
   }
   void RequestGoesThroughTheProxy() {
     QFETCH(bool, tls);
     QFETCH(bool, open_url);
     QFETCH(QString, credentials);
     QFETCH(qint64, size);
+    QFETCH(bool, verbatim);
     std::optional<TestHttpServer> server;
     if (tls) {
       server.emplace(ca_.server_tls);
@@ -131,6 +135,7 @@ class ProxyRoutesTest : public QObject {
     }
     server->Route("/v", TestHttpResponse::Pattern(size));
     TestProxy proxy;
+    const QString headers = verbatim ? u"\r\n  X-Kept:  as is"_s : QString();
     ProxyEnvironment environment;
     environment.Set(tls ? "https_proxy" : "http_proxy", proxy.Address(credentials));
 
@@ -147,7 +152,8 @@ class ProxyRoutesTest : public QObject {
     } else {
       QString failure;
       int errors = 0;
-      body = RunToEnd(control, address, &failure, &errors);
+      control.SetVerbatimHeaders(verbatim);
+      body = RunToEnd(control, address, &failure, &errors, headers);
       QCOMPARE(errors, 0);
     }
     QCOMPARE(body.size(), size);
@@ -171,6 +177,11 @@ class ProxyRoutesTest : public QObject {
     QCOMPARE(origin.target, "/v"_ba);
     QCOMPARE(origin.Header("Host"), authority);
     QVERIFY(origin.Header("Proxy-Authorization").isNull());
+    if (verbatim) {
+      QVERIFY2(origin.head.startsWith("GET /v HTTP/1.1\r\nHost: " + authority +
+                                      "\r\n  X-Kept:  as is\r\n"),
+               origin.head.constData());
+    }
   }
 
   void NoProxyGoesStraight_data() {

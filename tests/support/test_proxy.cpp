@@ -69,9 +69,9 @@ void TestProxy::Answer(Link* link, const QByteArray& head) {
     client->disconnectFromHost();
     return;
   }
-  QList<QByteArray> lines = head.left(head.size() - 4).split('\n');
-  for (QByteArray& line : lines) line = line.trimmed();
-  const QList<QByteArray> request_line = lines.first().split(' ');
+  // Header lines go on byte for byte, blanks and all.
+  const QList<QByteArray> lines = QByteArrayView(head).chopped(4).toByteArray().split('\n');
+  const QList<QByteArray> request_line = lines.first().trimmed().split(' ');
   QString host;
   int port = 0;
   QByteArray forwarded;
@@ -88,8 +88,9 @@ void TestProxy::Answer(Link* link, const QByteArray& head) {
     if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
     forwarded = request_line.value(0) + ' ' + target + ' ' + request_line.value(2) + "\r\n";
     for (qsizetype i = 1; i < lines.size(); ++i) {
-      if (lines[i].toLower().startsWith("proxy-authorization:")) continue;
-      forwarded += lines[i] + "\r\n";
+      const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+      if (line.toLower().startsWith("proxy-authorization:")) continue;
+      forwarded += line + "\r\n";
     }
     forwarded += "\r\n";
   }
