@@ -7,6 +7,26 @@
 #include "net/net_log.h"
 #include "net/system_proxy.h"
 
+namespace {
+
+// What failed on the way to a proxy, as the proxy's failure.
+QAbstractSocket::SocketError AsProxyError(QAbstractSocket::SocketError error) {
+  switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+      return QAbstractSocket::ProxyConnectionRefusedError;
+    case QAbstractSocket::HostNotFoundError:
+      return QAbstractSocket::ProxyNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+      return QAbstractSocket::ProxyConnectionTimeoutError;
+    case QAbstractSocket::NetworkError:
+      return QAbstractSocket::ProxyConnectionClosedError;
+    default:
+      return error;
+  }
+}
+
+}  // namespace
+
 ConnectionOpener::ConnectionOpener(QObject* parent) : QObject(parent) {}
 
 ConnectionOpener::~ConnectionOpener() = default;
@@ -108,24 +128,8 @@ void ConnectionOpener::OnError(QAbstractSocket::SocketError error) {
     Fail(error, socket_->errorString());
     return;
   }
-  switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::HostNotFoundError:
-    case QAbstractSocket::SocketTimeoutError:
-    case QAbstractSocket::NetworkError:
-      Fail(error == QAbstractSocket::ConnectionRefusedError
-               ? QAbstractSocket::ProxyConnectionRefusedError
-           : error == QAbstractSocket::HostNotFoundError ? QAbstractSocket::ProxyNotFoundError
-           : error == QAbstractSocket::SocketTimeoutError
-               ? QAbstractSocket::ProxyConnectionTimeoutError
-               : QAbstractSocket::ProxyConnectionClosedError,
-           RuntimeText(RuntimeTextKey::kProxynodisponible,
-                       {ProxyName(proxy_), socket_->errorString()}));
-      return;
-    default:
-      Fail(error, RuntimeText(RuntimeTextKey::kProxynodisponible,
-                              {ProxyName(proxy_), socket_->errorString()}));
-  }
+  Fail(AsProxyError(error), RuntimeText(RuntimeTextKey::kProxynodisponible,
+                                        {ProxyName(proxy_), socket_->errorString()}));
 }
 
 void ConnectionOpener::OnDisconnected() {
