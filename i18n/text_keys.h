@@ -166,6 +166,11 @@ enum class RuntimeTextKey {
   kContenidocodificado,
   kComprimidonovalido,
   kComprimidoincompleto,
+  // A proxy that could not be reached, refused the tunnel or answered nonsense; %1 is its
+  // host:port, %2 the reason or its status.
+  kProxynodisponible,
+  kProxyrespondio,
+  kProxynovalido,
   kNoguardado,
   kMismonombre,
   kEscribenombre,

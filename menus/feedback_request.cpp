@@ -53,8 +53,9 @@ QString FeedbackAddress(const QString& feedback_host) {
   return feedback_host + u"/kelvaro/guardarmensage.asp"_s;
 }
 
-FeedbackSender::FeedbackSender(QString feedback_host, QObject* parent)
-    : QObject(parent), feedback_host_(std::move(feedback_host)) {
+FeedbackSender::FeedbackSender(QNetworkAccessManager& network, QString feedback_host,
+                               QObject* parent)
+    : QObject(parent), feedback_host_(std::move(feedback_host)), inet1_(network) {
   inet1_.setParent(this);
   inet1_.setObjectName(u"Inet1"_s);
   connect(&inet1_, &TransferControl::StateChanged, this, [this](int state) {

@@ -27,7 +27,8 @@ class FeedbackSender : public QObject {
   Q_OBJECT
 
  public:
-  explicit FeedbackSender(QString feedback_host, QObject* parent = nullptr);
+  // The message goes through the program's one network `network`, with its cookies.
+  FeedbackSender(QNetworkAccessManager& network, QString feedback_host, QObject* parent = nullptr);
 
   TransferControl& Control() { return inet1_; }
   bool Busy() const { return busy_; }

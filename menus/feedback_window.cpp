@@ -28,12 +28,13 @@ void NameBoxesByLabels(const QWidget& window) {
 
 }  // namespace
 
-FeedbackWindow::FeedbackWindow(UserPrompts* prompts, const QString& feedback_host,
-                               Appearance* appearance, QWidget* parent)
+FeedbackWindow::FeedbackWindow(UserPrompts* prompts, QNetworkAccessManager& network,
+                               const QString& feedback_host, Appearance* appearance,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window),
       prompts_(prompts),
       appearance_(appearance),
-      sender_(feedback_host) {
+      sender_(network, feedback_host) {
   setObjectName(u"Form5"_s);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));

@@ -17,7 +17,7 @@ class FeedbackWindow : public QWidget {
 
  public:
   // `feedback_host` is FeedbackSiteHost.
-  FeedbackWindow(UserPrompts* prompts, const QString& feedback_host,
+  FeedbackWindow(UserPrompts* prompts, QNetworkAccessManager& network, const QString& feedback_host,
                  Appearance* appearance = nullptr, QWidget* parent = nullptr);
 
   FeedbackSender& Sender() { return sender_; }

@@ -285,7 +285,8 @@ void MenuWindow::OpenFeedback() {
   if (feedback_ == nullptr) {
     const QString host =
         LookUpHostSetting(context_.host_setting, u"hosts"_s, u"FeedbackSiteHost"_s);
-    feedback_ = new FeedbackWindow(context_.prompts, host, links_.appearance, Owner());
+    feedback_ =
+        new FeedbackWindow(context_.prompts, *context_.network, host, links_.appearance, Owner());
     feedback_->Load();
   }
   RaiseOrOpen(feedback_);

@@ -1,11 +1,23 @@
 #include "net/program_network.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
-#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+
+#include "net/system_proxy.h"
+
+namespace {
+
+class EnvironmentProxyFactory : public QNetworkProxyFactory {
+ public:
+  QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+    return {SystemProxyFor(query.url())};
+  }
+};
+
+}  // namespace
 
 void PrepareProgramNetwork(QNetworkAccessManager& network) {
-  network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  network.setProxyFactory(new EnvironmentProxyFactory);
   network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   network.setCookieJar(new QNetworkCookieJar(&network));
 }

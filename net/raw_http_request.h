@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -11,75 +12,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "net/header_list.h"
+#include "net/http_answer_decoder.h"
 
+class ConnectionOpener;
 class QNetworkCookieJar;
-class QSslSocket;
-
-// Decodes one HTTP/1.1 answer from its bytes as they arrive: status line and headers (1xx
-// answers skipped), then the body framed by chunks, Content-Length or the close of the
-// connection. Strict where a lenient reading would turn a broken answer into a whole one: a
-// chunk size is 1 to 16 hex digits (extensions after ';' ignored), a length is digits only
-// and repeated lengths must agree, the head is bounded in bytes and lines. No network, no
-// event loop: the reader feeds it, and so does the fuzz harness.
-class HttpAnswerDecoder {
- public:
-  struct Head {
-    int status = 0;
-    QByteArray reason;
-    // In the order received. Repeated names are joined into one with ", ", Set-Cookie lines
-    // with "\n" (their dates hold commas). Content-Length is dropped when Transfer-Encoding
-    // frames the body, since it then describes nothing.
-    HeaderList headers;
-    QByteArray Value(QByteArrayView name) const;
-  };
-
-  enum class Event {
-    kNeedInput,  // everything given is decoded
-    kNeedRoom,   // body bytes wait, but `room` ran out
-    kHead,       // the final head is complete: see head()
-    kEnd,        // the body is complete
-    kFailed,     // see Error()
-  };
-
-  // Undecoded bytes held at most; also the longest line of an answer.
-  static constexpr qsizetype kInputBytes = 64 * 1024;
-  static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
-  static constexpr int kMaxHeaderLines = 1000;
-
-  // How many bytes AddInput() takes now.
-  qsizetype InputRoom() const { return kInputBytes - (input_.size() - input_offset_); }
-  void AddInput(QByteArrayView bytes);
-  bool HasInput() const { return input_offset_ < input_.size(); }
-  // Decodes as far as the input allows, appending at most `room` body bytes to `body`.
-  // kHead comes once; calling again goes on with the body.
-  Event Decode(QByteArray* body, qint64 room);
-  // The connection closed after the last Decode() asked for input: the end of a body framed
-  // by the close, or a failure.
-  Event InputEnded();
-
-  const Head& head() const { return head_; }
-  QString Error() const { return error_; }
-
- private:
-  enum class Stage { kHead, kBody, kChunkSize, kChunkData, kChunkEnd, kTrailers, kDone, kFailed };
-  enum class Framing { kLength, kChunked, kClose };
-
-  bool TakeLine(QByteArray* line);
-  bool EndOfHead();
-  qint64 MoveBody(QByteArray* body, qint64 limit);
-  Event Fail(const QString& text);
-
-  QByteArray input_;
-  qsizetype input_offset_ = 0;  // bytes before it are decoded
-  QList<QByteArray> head_lines_;
-  qint64 head_bytes_ = 0;
-  Head head_;
-  Stage stage_ = Stage::kHead;
-  Framing framing_ = Framing::kClose;
-  qint64 remaining_ = 0;  // of the body (kLength) or of the chunk
-  QString error_;
-};
+class QTcpSocket;
 
 // How a RawHttpRequest is sent and read.
 struct RawHttpOptions {
@@ -108,6 +45,10 @@ struct RawHttpOptions {
 // included, which QNetworkAccessManager trims) and the blank line. Its answer comes through
 // the QNetworkReply interface, so TransferControl reads it like any other reply, and is
 // decoded by HttpAnswerDecoder; at most readBufferSize() decoded bytes wait unread.
+//
+// Through an http proxy a plain request names the whole address in its request line and carries
+// the proxy's credentials as Proxy-Authorization; a TLS one runs inside a CONNECT tunnel, where
+// nothing of the proxy goes. Without a proxy the bytes are the same as always.
 //
 // Nothing is followed: a 3xx arrives as it is, with RedirectionTargetAttribute set from its
 // Location. A body cut short of its framing, a malformed answer and a time limit passed end
@@ -140,13 +81,17 @@ class RawHttpRequest : public QNetworkReply {
   qint64 Room() const;
   void CompactBody();
   void RestartSilence();
+  void OnOpened();
   void OnSocketError();
+  // Fails the reply for `error` of the socket or of its opening.
+  void FailFromSocket(QAbstractSocket::SocketError error, const QString& text);
   void CloseSocket();
   void Fail(NetworkError error, const QString& text);
   qint64 Pending() const { return body_.size() - body_offset_; }
 
   RawHttpOptions options_;
-  QSslSocket* socket_ = nullptr;
+  ConnectionOpener* opener_ = nullptr;
+  QTcpSocket* socket_ = nullptr;
   QTimer head_timer_;
   QTimer silence_;
   QByteArray request_bytes_;

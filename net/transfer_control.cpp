@@ -7,10 +7,11 @@
 
 #include "common/ansi_text.h"
 #include "common/blanks.h"
-#include "net/program_network.h"
-#include "net/header_list.h"
-#include "net/raw_http_request.h"
 #include "i18n/text_keys.h"
+#include "net/header_list.h"
+#include "net/net_log.h"
+#include "net/program_network.h"
+#include "net/raw_http_request.h"
 
 namespace {
 
@@ -285,6 +286,8 @@ void TransferControl::FollowRedirect(int status) {
 }
 
 void TransferControl::Fail(const QString& info) {
+  // The texts name an origin at most, never a whole address.
+  qCDebug(lcNet) << "transfer failed:" << info;
   DropReply();
   response_info_ = info;
   Q_EMIT StateChanged(kError);
@@ -344,6 +347,7 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
   QEventLoop loop;
   TransferControl fetch(*manager_);
   fetch.SetResponseTimeouts(head_timeout_ms_, silence_timeout_ms_);
+  fetch.ssl_ = ssl_;
   QByteArray body;
   connect(&fetch, &TransferControl::BodyBytesAvailable, &loop,
           [&] { body += fetch.GetChunkBytes(kReadBufferBytes); });
@@ -378,6 +382,7 @@ std::optional<QString> TransferControl::OpenURL(const QString& address, int time
       response_info_ = fetch.ResponseInfo();
       return std::nullopt;
     case kTimedOut:
+      qCDebug(lcNet) << "page fetch timed out after" << timeout_seconds << "s";
       response_info_ = RuntimeText(RuntimeTextKey::kTiempoagotado);
       return std::nullopt;
     default:

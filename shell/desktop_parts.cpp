@@ -5,10 +5,8 @@
 
 #include "common/host_settings.h"
 #include "common/is_online.h"
-#include "net/program_network.h"
 
 DesktopParts::DesktopParts() {
-  PrepareProgramNetwork(network);
   context.prompts = &prompts;
   context.play_sound = [this](const QString& wav) { sounds.Play(wav); };
   context.open_with_desktop = OpenWithDefaultApp;
@@ -16,7 +14,7 @@ DesktopParts::DesktopParts() {
   context.tray_available = QSystemTrayIcon::isSystemTrayAvailable;
   context.settings = &settings;
   context.values = &values;
-  context.network = &network;
+  context.network = &network.Manager();
   context.host_setting = HostSetting;
   context.end_program = QCoreApplication::quit;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QNetworkAccessManager>
-
 #include "common/desktop_services.h"
 #include "common/qt_user_prompts.h"
+#include "net/program_network.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -18,7 +17,7 @@ struct DesktopParts {
 
   SettingsStore settings;
   ProgramValues values;
-  QNetworkAccessManager network;
+  ProgramNetwork network;
   QtUserPrompts prompts;
   DesktopSoundPlayer sounds;
   AppContext context;

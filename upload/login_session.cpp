@@ -4,13 +4,14 @@
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
+#include "upload/upload_log.h"
 #include "upload/upload_request.h"
 #include "upload/upload_sender.h"
 
 using namespace Qt::StringLiterals;
 
 LoginSession::LoginSession(AppContext& context, QObject* parent)
-    : QObject(parent), context_(context) {
+    : QObject(parent), context_(context), control_(*context.network) {
   connect(&control_, &TransferControl::StateChanged, this, &LoginSession::OnState);
   connect(&control_, &TransferControl::BodyBytesAvailable, this,
           [this] { reply_ += control_.GetChunkBytes(kMaxReplyBytes - reply_.size()); });
@@ -36,6 +37,7 @@ bool LoginSession::PressEnter(const QString& email, const QString& password) {
 
 void LoginSession::OnState(int state) {
   if (state != TransferControl::kError || state_ != State::kWaiting) return;
+  qCDebug(lcUpload) << "login request failed:" << control_.ResponseInfo();
   reply_.clear();
   SetState(State::kFailed);
   if (context_.prompts != nullptr) {
@@ -59,6 +61,7 @@ void LoginSession::OnBodyEnded() {
     Q_EMIT LoggedIn(reply.account);
     return;
   }
+  qCDebug(lcUpload) << "login refused: status" << control_.StatusCode();
   SetState(State::kReady);
   if (context_.prompts != nullptr)
     context_.prompts->Message(RuntimeText(RuntimeTextKey::kVerificausuario));

@@ -24,6 +24,7 @@ class LoginSession : public QObject {
   // The longest login reply read; a real one is a few hundred bytes.
   static constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
+  // Its request goes through the program's network (context.network), with its cookies.
   explicit LoginSession(AppContext& context, QObject* parent = nullptr);
 
   State CurrentState() const { return state_; }

@@ -2,8 +2,12 @@
 
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslSocket>
+#include <QTcpSocket>
 
 #include "i18n/text_keys.h"
+#include "net/connection_opener.h"
+#include "upload/upload_log.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,40 +27,56 @@ UploadSender::~UploadSender() { Close(); }
 void UploadSender::Connect(const QString& host, int port,
                            const std::optional<QSslConfiguration>& tls) {
   Close();
+  opened_ = false;
+  authority_ = host.toLatin1();
+  if (authority_.contains(':')) authority_ = '[' + authority_ + ']';
+  if (port != (tls ? 443 : 80)) authority_ += ':' + QByteArray::number(port);
+  opener_ = std::make_unique<ConnectionOpener>();
+  connect(opener_.get(), &ConnectionOpener::Opened, this, &UploadSender::OnOpened);
+  connect(opener_.get(), &ConnectionOpener::Failed, this, &UploadSender::OnError);
+  opener_->Open(tls ? u"https"_s : u"http"_s, host, static_cast<quint16>(port), tls);
+  socket_ = opener_->Socket();
   if (tls) {
-    auto tls_socket = std::make_unique<QSslSocket>();
-    tls_socket_ = tls_socket.get();
-    socket_ = std::move(tls_socket);
-  } else {
-    socket_ = std::make_unique<QTcpSocket>();
-  }
-  QTcpSocket* socket = socket_.get();
-  connect(socket, &QTcpSocket::readyRead, this, &UploadSender::OnReadable);
-  connect(socket, &QTcpSocket::disconnected, this, &UploadSender::OnDisconnected);
-  connect(socket, &QTcpSocket::errorOccurred, this, &UploadSender::OnError);
-  connect(socket, &QTcpSocket::bytesWritten, this, &UploadSender::Pump);
-  if (tls_socket_ != nullptr) {
+    tls_socket_ = static_cast<QSslSocket*>(socket_);
     // Never ignored: the handshake then fails and OnError reports these reasons.
     connect(tls_socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
       QStringList texts;
       for (const QSslError& error : errors) texts << error.errorString();
       ssl_errors_ = texts.join(u"; "_s);
     });
-    connect(tls_socket_, &QSslSocket::encryptedBytesWritten, this, &UploadSender::Pump);
-    connect(tls_socket_, &QSslSocket::encrypted, this, &UploadSender::Connected);
-    tls_socket_->setSslConfiguration(*tls);
-    tls_socket_->connectToHostEncrypted(host, static_cast<quint16>(port));
-  } else {
-    connect(socket, &QTcpSocket::connected, this, &UploadSender::Connected);
-    socket->connectToHost(host, static_cast<quint16>(port));
   }
+}
+
+void UploadSender::OnOpened() {
+  opened_ = true;
+  connect(socket_, &QTcpSocket::readyRead, this, &UploadSender::OnReadable);
+  connect(socket_, &QTcpSocket::disconnected, this, &UploadSender::OnDisconnected);
+  connect(socket_, &QTcpSocket::errorOccurred, this,
+          [this](QAbstractSocket::SocketError error) { OnError(error, socket_->errorString()); });
+  connect(socket_, &QTcpSocket::bytesWritten, this, &UploadSender::Pump);
+  if (tls_socket_ != nullptr) {
+    connect(tls_socket_, &QSslSocket::encryptedBytesWritten, this, &UploadSender::Pump);
+  }
+  Q_EMIT Connected();
 }
 
 void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice> file) {
   if (!socket_) return;
   request_ = request;
+  if (opener_->PlainThroughProxy()) {
+    // A proxy is told the whole address, and its credentials go to it alone.
+    const qsizetype target = request_.head.indexOf(' ') + 1;
+    if (target > 0 && request_.head.mid(target, 1) == "/") {
+      request_.head.insert(target, "http://" + authority_);
+    }
+    const QByteArray authorization = opener_->ProxyAuthorization();
+    const qsizetype line_end = request_.head.indexOf("\r\n");
+    if (!authorization.isEmpty() && line_end > 0) {
+      request_.head.insert(line_end + 2, "Proxy-Authorization: " + authorization + "\r\n");
+    }
+  }
   file_ = std::move(file);
-  total_ = request.TotalBytes();
+  total_ = request_.TotalBytes();
   handed_ = 0;
   reported_ = 0;
   complete_ = false;
@@ -67,12 +87,14 @@ void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice>
 void UploadSender::Close() {
   sending_ = false;
   file_.reset();
-  if (!socket_) return;
+  if (!opener_) return;
+  opener_->disconnect(this);
   socket_->disconnect(this);
   socket_->abort();
+  socket_ = nullptr;
   tls_socket_ = nullptr;
   // A slot of this socket may be what called Close().
-  socket_.release()->deleteLater();
+  opener_.release()->deleteLater();
 }
 
 qint64 UploadSender::Queued() const {
@@ -145,28 +167,37 @@ void UploadSender::OnDisconnected() {
   Q_EMIT Closed();
 }
 
-void UploadSender::OnError(QAbstractSocket::SocketError error) {
-  // A close by the server is a close, not a failure: disconnected() tells it.
-  if (error == QAbstractSocket::RemoteHostClosedError) return;
-  QString text;
+void UploadSender::OnError(QAbstractSocket::SocketError error, const QString& text) {
+  // A close by the server is a close, not a failure: disconnected() tells it, and a close
+  // before the connection was ready is one as well.
+  if (error == QAbstractSocket::RemoteHostClosedError) {
+    if (opened_) return;
+    qCDebug(lcUpload) << "the server closed before the upload began";
+    const QPointer<UploadSender> self(this);
+    Close();
+    if (self) Q_EMIT Closed();
+    return;
+  }
+  QString description;
   switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-      text = RuntimeText(RuntimeTextKey::kSubirrechazo);
+      description = RuntimeText(RuntimeTextKey::kSubirrechazo);
       break;
     case QAbstractSocket::HostNotFoundError:
-      text = RuntimeText(RuntimeTextKey::kSubirnoserv);
+      description = RuntimeText(RuntimeTextKey::kSubirnoserv);
       break;
     case QAbstractSocket::SslHandshakeFailedError:
-      text = RuntimeText(RuntimeTextKey::kSubirsegura);
-      if (!ssl_errors_.isEmpty()) text += u": "_s + ssl_errors_;
+      description = RuntimeText(RuntimeTextKey::kSubirsegura);
+      if (!ssl_errors_.isEmpty()) description += u": "_s + ssl_errors_;
       break;
     default:
-      text = socket_->errorString();
+      description = text;
   }
-  Fail(text);
+  Fail(description);
 }
 
 void UploadSender::Fail(const QString& description) {
+  qCDebug(lcUpload) << "upload connection failed:" << description;
   Close();
   Q_EMIT Failed(description);
 }

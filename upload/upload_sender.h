@@ -3,22 +3,26 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
 #include <QSslConfiguration>
-#include <QSslSocket>
 #include <QString>
-#include <QTcpSocket>
 
 #include "upload/upload_request.h"
+
+class ConnectionOpener;
+class QSslSocket;
+class QTcpSocket;
 
 // The TLS settings of the upload and the login: the system's certificate authorities, plus
 // those of `extra_ca_file` (PEM) when one is named, with the peer always verified.
 QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file);
 
 // The connection of an upload, in the place of the old Winsock control: one TCP connection, TLS
-// for https, that writes the request as the connection drains. The file is read from disk a
+// for https, opened by the network layer (through the user's proxy when one applies), that
+// writes the request as the connection drains. The file is read from disk a
 // piece at a time, so memory stays flat whatever its size: a piece goes in only while less than
 // kHighWaterBytes wait in the socket. Plain http never touches the TLS library: loading it costs a
 // few ms per run. Every signal comes from the event loop of the thread that owns the sender.
@@ -60,13 +64,17 @@ class UploadSender : public QObject {
   qint64 Queued() const;
   void Pump();
   void Report();
+  void OnOpened();
   void OnReadable();
   void OnDisconnected();
-  void OnError(QAbstractSocket::SocketError error);
+  void OnError(QAbstractSocket::SocketError error, const QString& text);
   void Fail(const QString& description);
 
-  std::unique_ptr<QTcpSocket> socket_;
+  std::unique_ptr<ConnectionOpener> opener_;
+  QTcpSocket* socket_ = nullptr;      // the opener's
   QSslSocket* tls_socket_ = nullptr;  // socket_ itself, for https
+  QByteArray authority_;              // host[:port], for the request line through a proxy
+  bool opened_ = false;
   bool sending_ = false;
   bool complete_ = false;
   QString ssl_errors_;

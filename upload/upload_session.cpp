@@ -7,6 +7,7 @@
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "upload/upload_log.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +84,7 @@ void UploadSession::StartUpload() {
   const UrlParts parts =
       ParseUrl(UploadAddress(context_.host_setting(u"hosts"_s, u"UploadHost"_s), account_label_));
   if (parts.host.isEmpty()) {
+    qCDebug(lcUpload) << "upload address names no host";
     if (context_.prompts != nullptr)
       context_.prompts->Message(u"Invalid Host"_s, u"ERROR"_s, UserPrompts::Icon::kCritical);
     return;
@@ -91,6 +93,7 @@ void UploadSession::StartUpload() {
   // Opened now and read while sending: a file that cannot be read starts nothing.
   auto file = std::make_unique<QFile>(file_path_);
   if (!file->open(QIODevice::ReadOnly)) {
+    qCDebug(lcUpload) << "video cannot be opened:" << file->errorString();
     Message(RuntimeText(RuntimeTextKey::kSubirnoabre) + u' ' + file_path_ + u" ("_s +
             file->errorString() + u')');
     return;
@@ -104,7 +107,8 @@ void UploadSession::StartUpload() {
        context_.host_setting(u"services"_s, u"UploadDeveloperKey"_s), context_.values->AuthToken(),
        slug_name_, AtomEntry(title_, description_, category_term_, keywords_), file->size()});
   file_ = std::move(file);
-  reply_.clear();
+  reply_body_.clear();
+  answer_ = HttpAnswerDecoder();
   reply_seen_ = false;
   SetState(State::kConnecting);
   silence_.start(timings_.reply_limit_ms);
@@ -149,17 +153,43 @@ void UploadSession::OnSendComplete() {
 
 void UploadSession::OnData(const QByteArray& bytes) {
   if (state_ == State::kEditing) return;
-  if (reply_.size() < kMaxReplyChars) reply_ += NormaliseLineEnds(QString::fromUtf8(bytes));
   reply_seen_ = true;
   silence_.stop();
   if (state_ == State::kSending) SetState(State::kAwaitingReply);
+  QByteArrayView rest(bytes);
+  for (;;) {
+    const qsizetype taken = qMin(rest.size(), answer_.InputRoom());
+    answer_.AddInput(rest.first(taken));
+    rest = rest.sliced(taken);
+    // Past the kept part, the body is decoded only to find its end.
+    QByteArray dropped;
+    const qint64 room = kMaxReplyChars - reply_body_.size();
+    const HttpAnswerDecoder::Event event =
+        room > 0 ? answer_.Decode(&reply_body_, room) : answer_.Decode(&dropped, kMaxReplyChars);
+    if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed) {
+      if (event == HttpAnswerDecoder::Event::kFailed) {
+        qCDebug(lcUpload) << "upload reply unreadable:" << answer_.Error();
+      }
+      Evaluate();
+      return;
+    }
+    if (event == HttpAnswerDecoder::Event::kNeedInput && rest.isEmpty()) break;
+  }
+  // An answer framed by the close, from a server that keeps the connection: Timer3 ends it.
   timer3_.start(timings_.end_of_reply_ms);
 }
 
 void UploadSession::OnClosed() {
   sender_.Close();
-  // With a reply in, Timer3 still evaluates it; without one nothing more can come.
-  if (!reply_seen_) EndWithoutReply();
+  // Without a reply nothing more can come; with one, the close may be its end.
+  if (!reply_seen_) {
+    EndWithoutReply();
+  } else if (state_ != State::kEditing) {
+    if (answer_.InputEnded() == HttpAnswerDecoder::Event::kFailed) {
+      qCDebug(lcUpload) << "upload reply cut short:" << answer_.Error();
+    }
+    Evaluate();
+  }
 }
 
 void UploadSession::OnFailed(const QString& description) {
@@ -176,7 +206,16 @@ void UploadSession::OnFailed(const QString& description) {
 
 void UploadSession::Evaluate() {
   if (state_ == State::kEditing) return;
-  const ReplyVerdict verdict = EvaluateReply(reply_);
+  // The status and Location come from the answer's head; the entry's address and any error
+  // code from its body.
+  const HttpAnswerDecoder::Head& head = answer_.head();
+  const QString body = NormaliseLineEnds(QString::fromUtf8(reply_body_));
+  ReplyVerdict verdict = EvaluateReply(body);
+  verdict.succeeded = head.status == 201 || body.contains(u"media:player");
+  if (!body.contains(u"media:player")) {
+    verdict.address =
+        head.status == 201 ? QString::fromUtf8(head.Value("Location")).trimmed() : QString();
+  }
   FinishUpload();
   if (verdict.succeeded) {
     Message(UploadSucceededText(verdict.address));
@@ -184,6 +223,7 @@ void UploadSession::Evaluate() {
     file_path_.clear();
     Q_EMIT Changed();
   } else {
+    qCDebug(lcUpload) << "upload refused, error code" << verdict.error_code;
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     Message(UploadFailedText());
   }
@@ -192,6 +232,7 @@ void UploadSession::Evaluate() {
 
 void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
+  qCDebug(lcUpload) << "upload ended without a reply";
   FinishUpload();
   Message(UploadFailedText());
   context_.values->SetUploadInProgress(false);
@@ -206,7 +247,8 @@ void UploadSession::FinishUpload() {
   sender_.Close();
   file_.reset();
   request_ = {};
-  reply_.clear();
+  reply_body_.clear();
+  answer_ = HttpAnswerDecoder();
   SetState(State::kEditing);
   if (shown) Q_EMIT UploadEnded();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "net/http_answer_decoder.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_request.h"
 #include "upload/upload_sender.h"
@@ -30,7 +31,7 @@ class UploadSession : public QObject {
 
  public:
   enum class State { kEditing, kConnecting, kSending, kAwaitingReply };
-  // The most of a reply kept for its evaluation.
+  // The most of a reply's body kept for its evaluation, in bytes.
   static constexpr qsizetype kMaxReplyChars = 1 << 20;
 
   explicit UploadSession(AppContext& context, QObject* parent = nullptr);
@@ -120,7 +121,8 @@ class UploadSession : public QObject {
   QString time_left_text_ = QStringLiteral("00:00");
   UploadRequest request_;
   std::unique_ptr<QIODevice> file_;
-  // Text6: the reply as it came, line ends made CR LF.
-  QString reply_;
+  // The server's answer, decoded as it arrives; Text6 is its body, at most kMaxReplyChars bytes.
+  HttpAnswerDecoder answer_;
+  QByteArray reply_body_;
   bool reply_seen_ = false;
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "net/raw_http_request.h"
+#include "net/http_answer_decoder.h"
 
 namespace {
 

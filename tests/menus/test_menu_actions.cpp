@@ -179,7 +179,8 @@ class MenuActionsTest : public QObject {
   void FeedbackRequestOnTheWire() {
     TestHttpServer server;
     server.Route("/kelvaro/guardarmensage.asp", TestHttpResponse::Ok(QByteArray(5000, 'r')));
-    FeedbackSender sender(server.Url(QString()));
+    TestContext program;
+    FeedbackSender sender(program.network, server.Url(QString()));
     QSignalSpy sent(&sender, &FeedbackSender::Sent);
     QSignalSpy failed(&sender, &FeedbackSender::Failed);
     QVERIFY(sender.Send(u"Ana"_s, u"ana@x.test"_s, u"a&b=c ñ"_s));
@@ -211,7 +212,8 @@ class MenuActionsTest : public QObject {
     QFETCH(QString, info);
     TestHttpServer server;
     server.Route("/kelvaro/guardarmensage.asp", response);
-    FeedbackSender sender(server.Url(QString()));
+    TestContext program;
+    FeedbackSender sender(program.network, server.Url(QString()));
     QSignalSpy sent(&sender, &FeedbackSender::Sent);
     QSignalSpy failed(&sender, &FeedbackSender::Failed);
     QVERIFY(sender.Send(u"Ana"_s, QString(), u"hola"_s));

@@ -353,7 +353,7 @@ class MenuWindowsTest : public QObject {
     server.Route("/kelvaro/guardarmensage.asp",
                  TestHttpResponse::Ok(QByteArray(100, 'x')).CloseAfter(3));
     program.hosts[u"hosts/FeedbackSiteHost"_s] = server.Url(QString());
-    FeedbackWindow window(&program.prompts, server.Url(QString()));
+    FeedbackWindow window(&program.prompts, program.network, server.Url(QString()));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.Load();
     window.show();

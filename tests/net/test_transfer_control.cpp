@@ -570,6 +570,15 @@ void TransferControlTest::VerbatimAnswers_data() {
   row("bad chunk size", "/bad-chunk",
       TestHttpResponse::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc"), 60,
       cut, 200, "no válida");
+  // A size is at most 16 hex digits, leading zeros included: one more is refused, not read.
+  row("16-digit chunk size", "/chunk-16",
+      TestHttpResponse::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            "0000000000000003\r\nabc\r\n0\r\n\r\n"),
+      60, ok, 200, "abc");
+  row("17-digit chunk size", "/chunk-17",
+      TestHttpResponse::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            "00000000000000003\r\nabc\r\n0\r\n\r\n"),
+      60, cut, 200, "no válida");
   row("redirect is not followed", "/moved",
       TestHttpResponse::Redirect(302, server_.Url("/raw/length")), 60, failed, 302,
       "302 Found, y esta petición no sigue redirecciones");

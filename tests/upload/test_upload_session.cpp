@@ -22,12 +22,15 @@
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/test_proxy.h"
 #include "tests/upload/expected_atom_entry.h"
 #include "upload/login_session.h"
 #include "upload/upload_sender.h"
 #include "upload/upload_session.h"
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TestHttpResponse)
 
 namespace {
 
@@ -165,6 +168,54 @@ class UploadSessionTest : public QObject {
     QCOMPARE(session.Caption(), u"clip ñ.flv"_s);
   }
 
+  void UploadsThroughTheProxy_data() {
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("http") << false;
+    QTest::newRow("https through CONNECT") << true;
+  }
+  void UploadsThroughTheProxy() {
+    QFETCH(bool, tls);
+    std::optional<TestHttpServer> server;
+    if (tls) {
+      server.emplace(ca_.server_tls);
+    } else {
+      server.emplace();
+    }
+    server->Route(kUploadPath.toLatin1(),
+                  TestHttpResponse::Raw("HTTP/1.1 201 Created\r\n\r\n<entry><media:player "
+                                        "url='http://www.youtube.com/watch?v=abc'/></entry>"));
+    TestProxy proxy;
+    ProxyEnvironment environment;
+    environment.Set(tls ? "https_proxy" : "http_proxy", proxy.Address(u"ana:s3cret"_s));
+    Program program;
+    program.hosts.insert(u"services/UploadCaFile"_s, ca_.ca_file);
+    UploadSession session(program.context);
+    FillForm(program, session, server->Url(QString()));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"
+                         u"http://www.youtube.com/watch?v=abc"_s});
+    const QByteArray authority = "127.0.0.1:" + QByteArray::number(server->Port());
+    const QByteArray authorization = "Proxy-Authorization: Basic " + "ana:s3cret"_ba.toBase64();
+    QCOMPARE(proxy.Heads().size(), 1);
+    const QByteArray proxy_head = proxy.Heads().first();
+    QVERIFY2(proxy_head.startsWith(tls ? "CONNECT " + authority + " HTTP/1.1\r\n"
+                                       : "POST http://" + authority + kUploadPath.toLatin1() +
+                                             " HTTP/1.1\r\n" + authorization +
+                                             "\r\nHost: 127.0.0.1\r\n"),
+             proxy_head.constData());
+    QVERIFY(proxy_head.contains(authorization + "\r\n"));
+    // The origin gets the request it always got, and nothing of the proxy.
+    QCOMPARE(server->Requests().size(), 1);
+    const TestHttpRequest& request = server->Requests().first();
+    QVERIFY(request.head.startsWith("POST " + kUploadPath.toLatin1() +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Kelvaro\r\n"));
+    QVERIFY(!request.head.contains("Proxy-Authorization"));
+    QVERIFY(request.body.endsWith(kVideo + "\r\n--f93dcbA3--"));
+  }
+
   void RefusesACertificateThatDoesNotVerify() {
     TestHttpServer server(ca_.server_tls);
     Program program;  // the throwaway authority is not named
@@ -185,23 +236,36 @@ class UploadSessionTest : public QObject {
     QCOMPARE(session.FilePath(), video_);
   }
 
-  void EvaluatesAReplyInPiecesOnceAfterItsLastPiece() {
+  void EvaluatesAReplyAtTheEndOfItsBody_data() {
+    QTest::addColumn<TestHttpResponse>("answer");
+    QTest::addColumn<QString>("address");
+    const QByteArray entry =
+        "<?xml version='1.0'?><entry><id>1</id>"
+        "<media:player url='http://v.example/watch?v=xyz'/></entry>";
+    QTest::newRow("Content-Length, in pieces")
+        << TestHttpResponse::Ok(entry).PieceSize(16).PieceDelay(40)
+        << u"http://v.example/watch?v=xyz"_s;
+    QTest::newRow("chunked") << TestHttpResponse::Ok(entry).Chunked().PieceSize(20)
+                             << u"http://v.example/watch?v=xyz"_s;
+    QTest::newRow("201 naming its entry in Location")
+        << TestHttpResponse::Status(201, "<entry/>")
+               .Header("Location", "http://v.example/feeds/entry/7")
+        << u"http://v.example/feeds/entry/7"_s;
+  }
+  void EvaluatesAReplyAtTheEndOfItsBody() {
+    QFETCH(TestHttpResponse, answer);
+    QFETCH(QString, address);
     TestHttpServer server;
-    // Kept alive after the body: only the end-of-reply timer says it is whole.
-    server.Route(kUploadPath.toLatin1(),
-                 TestHttpResponse::Ok("<?xml version='1.0'?><entry><id>1</id>"
-                                      "<media:player url='http://v.example/watch?v=xyz'/></entry>")
-                     .PieceSize(16)
-                     .PieceDelay(40));
+    // The connection stays open after the body: only its framing says the reply is whole.
+    server.Route(kUploadPath.toLatin1(), answer);
     Program program;
     UploadSession session(program.context);
     FillForm(program, session, server.Url(QString()));
-    session.SetTimings({10000, 1000, 1000, 5000});
+    session.SetTimings({10000, 1000, 60000, 60000});
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.AskedTexts(),
-             QStringList{u"Video Subido con exito, direccion del video: \r\n"
-                         u"http://v.example/watch?v=xyz"_s});
+             QStringList{u"Video Subido con exito, direccion del video: \r\n"_s + address});
   }
 
   void ReportsTheServersErrorCode() {
@@ -315,18 +379,26 @@ class UploadSessionTest : public QObject {
     QFETCH(QString, message);
     QFile(dir_.filePath(u"empty.flv"_s)).open(QIODevice::WriteOnly);
     QDir(dir_.path()).mkdir(u"folder.flv"_s);
-    TestHttpServer server;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, server.Url(QString()));
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(server.serverPort()));
     session.ShowChosenFile(dir_.filePath(name));
     session.StartUpload();
     QCOMPARE(session.CurrentState(), UploadSession::State::kEditing);
     QCOMPARE(program.prompts.asked().size(), 1);
     QVERIFY2(program.prompts.asked().first().text.startsWith(message + dir_.filePath(name)),
              qPrintable(program.prompts.asked().first().text));
-    QTest::qWait(50);
-    QCOMPARE(server.Requests().size(), 0);
+    // A connection to an address starts at once and the kernel accepts in order: when a probe
+    // made now is the first one accepted, the upload opened none.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* first = server.nextPendingConnection();
+    QVERIFY(probe.waitForConnected(5000));
+    QCOMPARE(first->peerPort(), probe.localPort());
+    QVERIFY(!server.hasPendingConnections());
   }
 
   void ReportsARefusedConnection() {
