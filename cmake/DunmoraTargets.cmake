@@ -101,6 +101,14 @@ function(dunmora_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "DUNMORA_APP_FOLDER=${DUNMORA_APP_FOLDER}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  # The program honours the user's proxy; a test's requests go only to its own servers on
+  # 127.0.0.1, whatever proxy the machine that runs it names.
+  set(no_proxy_env "")
+  foreach(variable http_proxy HTTP_PROXY https_proxy HTTPS_PROXY all_proxy ALL_PROXY no_proxy
+                   NO_PROXY)
+    list(APPEND no_proxy_env "${variable}=unset:")
+  endforeach()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${no_proxy_env}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -12,6 +12,7 @@
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/test_proxy.h"
 
 namespace {
 
@@ -276,6 +277,66 @@ class FaultMatrixTest : public QObject {
         QTest::currentDataTag() == QByteArrayView("cross-origin redirect of the second channel")) {
       QCOMPARE(other_host_.Requests().size() + other_secure_.Requests().size(),
                other_before + other_secure_before + 1);
+    }
+  }
+  // A whole pass behind the user's proxy: the page and the video go through it (the proxy's
+  // credentials to it alone), no_proxy goes past it, and a proxy that refuses or speaks
+  // garbage ends the pass with one error that names it and nothing saved.
+  void PassesBehindAProxy_data() {
+    QTest::addColumn<TestProxy::Mode>("mode");
+    QTest::addColumn<bool>("bypassed");  // no_proxy names the server
+    QTest::addColumn<QString>("error");  // empty: the file is saved
+    QTest::newRow("through the proxy") << TestProxy::Mode::kForward << false << QString();
+    QTest::newRow("no_proxy") << TestProxy::Mode::kForward << true << QString();
+    QTest::newRow("407") << TestProxy::Mode::kRefuse << false
+                         << QStringLiteral("407 Proxy Authentication Required");
+    QTest::newRow("garbage") << TestProxy::Mode::kGarbage << false
+                             << QStringLiteral("respuesta no válida");
+  }
+
+  void PassesBehindAProxy() {
+    QFETCH(TestProxy::Mode, mode);
+    QFETCH(bool, bypassed);
+    QFETCH(QString, error);
+    TestProxy proxy;
+    proxy.SetMode(mode);
+    ProxyEnvironment environment;
+    environment.Set("http_proxy", proxy.Address(QStringLiteral("ana:clave-secreta")));
+    if (bypassed) environment.Set("no_proxy", QStringLiteral("127.0.0.1"));
+    const QByteArray video = TestHttpServer::PatternBytes(0, kVideoBytes);
+    server_.Route("/proxied", TestHttpResponse::Pattern(kVideoBytes));
+    server_.Route("/watch?v=proxiedpass",
+                  TestHttpResponse::Ok(WatchPage(server_.Url(""), server_.Url("/proxied"))));
+    const qsizetype origin_before = server_.Requests().size();
+    session_->SetPageAddress(server_.Url("/watch?v=proxiedpass"));
+    session_->RequestDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(!session_->PassRunning(), 15000);
+
+    const QStringList files = QDir(DownloadFolder()).entryList(QDir::Files | QDir::Hidden);
+    for (qsizetype i = origin_before; i < server_.Requests().size(); ++i)
+      QVERIFY(server_.Requests()[i].Header("Proxy-Authorization").isNull());
+    if (error.isEmpty()) {
+      QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+      QCOMPARE(files.size(), 1);
+      QFile file(DownloadFolder() + u'/' + files.front());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.readAll() == video);
+      // The page and the video, each once, through the proxy or past it.
+      QCOMPARE(proxy.Heads().size(), bypassed ? 0 : 2);
+      for (const QByteArray& head : proxy.Heads()) {
+        QVERIFY2(head.startsWith("GET " + server_.Url("/").toUtf8()), head.constData());
+        QVERIFY(head.contains("\r\nProxy-Authorization: Basic " +
+                              QByteArray("ana:clave-secreta").toBase64() + "\r\n"));
+      }
+    } else {
+      QCOMPARE(prompts_.asked().size(), 1);
+      const QString text = prompts_.AskedTexts().front();
+      QVERIFY2(text.contains(error, Qt::CaseInsensitive), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("127.0.0.1:") + QString::number(proxy.Port())),
+               qPrintable(text));
+      QVERIFY(!text.contains(QStringLiteral("clave-secreta")));
+      QVERIFY2(files.isEmpty(), qPrintable(files.join(u' ')));
+      QCOMPARE(server_.Requests().size(), origin_before);
     }
   }
 };
