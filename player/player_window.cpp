@@ -133,6 +133,8 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   // one stays, and no pipeline is torn down on this thread.
   media_ = new MediaComponent(this);
   connect(media_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
+  connect(media_, &MediaComponent::CurrentIndexChanged, this,
+          [this](int index) { session_->EntryStarted(index, media_->Items()[index].url); });
   connect(media_, &MediaComponent::PlaybackStatusChanged, this,
           [this](MediaComponent::Status status) {
             mpris_->SetPlaybackStatus(

@@ -63,6 +63,11 @@ void PlaylistWindow::BuildControls() {
     session_.SetPlaylistItem(names_list_->row(item));
     session_.Play(playlist_.File(), PlayKind::kPlaylist);
   });
+  // The selection follows the entry that plays, while the list is the one it plays from.
+  connect(&session_, &PlayerSession::EntryChanged, this, [this](int index, const QString& path) {
+    const QList<Playlist::Entry>& entries = playlist_.Entries();
+    if (index < entries.size() && entries[index].path == path) names_list_->setCurrentRow(index);
+  });
 
   QPushButton* command2 = AddButton(this, "Command2", QStringLiteral("Mis Videos"));
   QPushButton* command4 = AddButton(this, "Command4", QStringLiteral("Reproducir carpeta"));

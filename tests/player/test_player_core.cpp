@@ -261,6 +261,17 @@ class PlayerCoreTest : public QObject {
     session.SetPlaylistItem(1);
     session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.first().at(0).toString(), QStringLiteral("dos"));
+    // The list moving on renames the play; the entry it started with and a single file do not.
+    QSignalSpy entries(&session, &PlayerSession::EntryChanged);
+    session.EntryStarted(1, QStringLiteral("/m/dos.flv"));
+    QCOMPARE(captions.size(), 1);
+    session.EntryStarted(0, QStringLiteral("/m/uno.mp4"));
+    QCOMPARE(captions.last().at(0).toString(), QStringLiteral("uno"));
+    QCOMPARE(entries.size(), 1);
+    session.Play(QStringLiteral("/m/tres.flv"), PlayKind::kSingleFile);
+    session.EntryStarted(0, QStringLiteral("/m/tres.flv"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(captions.last().at(0).toString(), QStringLiteral("tres"));
     session.SetPlaylistItem(-1);
     session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.last().at(0).toString(), QString());

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -241,6 +242,49 @@ class PlayerWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(moved.size() >= 2, 20000);
     QCOMPARE(moved[0].at(0).toInt(), 1);
     QCOMPARE(moved[1].at(0).toInt(), 0);
+  }
+
+  // A file played alone, then another entry of "Mis Videos" chosen by a double-click: when
+  // that one ends the list moves on, and the title, the list's selection and the now-playing
+  // data name the entry that plays, whose picture is the one shown.
+  void PlaylistMovingOnNamesTheEntryThatPlays() {
+    const QString folder = DownloadFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString a = folder + QStringLiteral("/a.flv");
+    QVERIFY(QFile::copy(Media(QStringLiteral("uno.flv")), a));
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25:duration=1", "-c:v", "flv",
+                    folder + QStringLiteral("/b.flv")}));
+    player_->Load(a);
+    player_->show();
+    MediaComponent* movie = player_->Movie();
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&playlist_window));
+    QTest::mouseClick(playlist_window.findChild<QPushButton*>(QStringLiteral("Command2")),
+                      Qt::LeftButton);
+    auto* list1 = playlist_window.findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(list1->count(), 2);
+    QList<QSize> frames;
+    connect(&movie->Engine(), &MediaEngine::FrameReady, this,
+            [&frames](int, const QVideoFrame& frame) { frames.append(frame.size()); });
+    // A double-click as the system delivers it: a click, then the second press.
+    const QPoint b_row = list1->visualItemRect(list1->item(1)).center();
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, b_row);
+    QTest::mouseDClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, b_row);
+    QCOMPARE(player_->windowTitle(), QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(frames.contains(QSize(96, 64)), 20000);
+    QSignalSpy moved(movie, &MediaComponent::CurrentIndexChanged);
+    QVERIFY(moved.wait(20000));
+    QCOMPARE(moved.first().at(0).toInt(), 0);
+    QCOMPARE(player_->windowTitle(), QStringLiteral("a"));
+    QCOMPARE(playlist_window.windowTitle(), QStringLiteral("a"));
+    QCOMPARE(list1->currentRow(), 0);
+    frames.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 20000);
+    QCOMPARE(frames.last(), QSize(160, 120));
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QCOMPARE(Playerctl({"metadata", "title"}), QStringLiteral("a"));
+    QVERIFY(QDir(folder).removeRecursively());
   }
 
   void SlideShowChangesPictures() {
