@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -133,6 +134,10 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   // one stays, and no pipeline is torn down on this thread.
   media_ = new MediaComponent(this);
   connect(media_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
+  connect(media_, &MediaComponent::PictureDoubleClicked, this, [this] {
+    if (full_screen_) LeaveFullScreen();
+  });
+  setFocusProxy(media_);
   connect(media_, &MediaComponent::CurrentIndexChanged, this,
           [this](int index) { session_->EntryStarted(index, media_->Items()[index].url); });
   connect(media_, &MediaComponent::PlaybackStatusChanged, this,
@@ -310,6 +315,10 @@ void PlayerWindow::FullScreenStep() {
   setWindowState(windowState() | Qt::WindowFullScreen);
   show();
   media_->setGeometry(rect());
+  // A change of the frame hides the window, which loses the focus: the keys go to the picture
+  // again.
+  activateWindow();
+  media_->setFocus();
   full_screen_ = true;
 }
 
@@ -319,6 +328,8 @@ void PlayerWindow::RestoreStep() {
   move(kept_position_);
   SetOuterSize(kNormalSize);
   show();
+  activateWindow();
+  media_->setFocus();
   skin_.ApplySkin(this);
   full_screen_ = false;
 }
@@ -330,6 +341,15 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
   QFile::remove(movie_path_);
   event->accept();
   QCoreApplication::quit();
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && full_screen_) {
+    LeaveFullScreen();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {

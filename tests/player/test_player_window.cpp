@@ -98,6 +98,8 @@ class PlayerWindowTest : public QObject {
     QVERIFY(MakeClip(Media(QStringLiteral("largo.flv")), 20));
     QVERIFY(MakeClip(Media(QStringLiteral("uno.flv")), 1));
     QVERIFY(MakeClip(Media(QStringLiteral("dos.flv")), 1));
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "color=c=white:size=640x360:rate=25:duration=20", "-c:v",
+                    "flv", Media(QStringLiteral("ancho.flv"))}));
     for (const char* name : {"a.png", "b.png"}) {
       QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "color=c=blue:size=64x48", "-frames:v", "1",
                       Media(QStringLiteral("fotos/") + QString::fromLatin1(name))}));
@@ -217,6 +219,91 @@ class PlayerWindowTest : public QObject {
     menu->hide();
   }
 
+  // A white 16:9 film: at every window size and in full screen the lit part of the view is
+  // 16:9, as wide as the view, with black bands above and below.
+  void PictureKeepsItsShape_data() {
+    QTest::addColumn<QString>("size");
+    QTest::newRow("1X") << QStringLiteral("1x");
+    QTest::newRow("2X") << QStringLiteral("2x");
+    QTest::newRow("3X") << QStringLiteral("3x");
+    QTest::newRow("full screen") << QString();
+  }
+  void PictureKeepsItsShape() {
+    QFETCH(QString, size);
+    player_->Load(Media(QStringLiteral("ancho.flv")));
+    player_->show();
+    if (size.isEmpty()) {
+      player_->RequestFullScreen();
+      QTRY_VERIFY(player_->FullScreenMark());
+    } else {
+      player_->PlaylistView()->SizeStep(size);
+    }
+    auto* video = player_->Movie()->findChild<QWidget*>(QStringLiteral("Video"));
+    QVERIFY(video != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        video->grab().toImage().pixel(video->width() / 2, video->height() / 2) != qRgb(0, 0, 0),
+        20000);
+    const QImage shown = video->grab().toImage();
+    QRect lit;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); x += 4) {
+        if (qGray(shown.pixel(x, y)) > 128) lit |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY2(lit.height() < shown.height() - 10, qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                                .arg(lit.width())
+                                                                .arg(lit.height())
+                                                                .arg(shown.width())
+                                                                .arg(shown.height())));
+    QVERIFY(lit.left() < 4 && lit.right() >= shown.width() - 4);
+    QVERIFY(qAbs(shown.width() * 9 / 16 - lit.height()) <= 2);
+    QCOMPARE(qAbs(lit.top() - (shown.height() - 1 - lit.bottom())) <= 1, true);
+  }
+
+  // Keys go to the focused widget, as from a keyboard: the arrows move 5 s, the space bar
+  // pauses and plays; Escape and a double-click on the picture leave the full screen.
+  void KeysSeekPauseAndLeaveFullScreen() {
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    player_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(player_.get()));
+    MediaComponent* movie = player_->Movie();
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 300, 20000);
+    QSignalSpy reported(&movie->Engine(), &MediaEngine::PositionChanged);
+    auto reported_any = [&reported](auto test) {
+      for (const QList<QVariant>& report : reported) {
+        if (test(report.at(1).toLongLong())) return true;
+      }
+      return false;
+    };
+    const qint64 before = movie->Position();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(reported_any([&](qint64 ms) { return ms >= before + 4900; }), 10000);
+    const qint64 ahead = movie->Position();
+    reported.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(reported_any([&](qint64 ms) { return ms <= ahead - 4000; }), 10000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPaused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+
+    player_->RequestFullScreen();
+    QTRY_VERIFY(player_->FullScreenMark());
+    // The re-framed window is given the focus, as a window manager does.
+    QApplication::setActiveWindow(player_.get());
+    QTRY_VERIFY(QApplication::focusWidget() == movie);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!player_->FullScreenMark());
+    QCOMPARE(player_->OuterSize(), QSize(320, 270));
+    player_->RequestFullScreen();
+    QTRY_VERIFY(player_->FullScreenMark());
+    auto* video = movie->findChild<QWidget*>(QStringLiteral("Video"));
+    QTest::mouseDClick(video, Qt::LeftButton, Qt::NoModifier, video->rect().center());
+    QVERIFY(!player_->FullScreenMark());
+    QCOMPARE(player_->OuterSize(), QSize(320, 270));
+  }
+
   void MissingOrForeignFileShowsAnEmptyPlayer_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("missing") << home_.filePath(QStringLiteral("no hay.flv"));
@@ -265,7 +352,8 @@ class PlayerWindowTest : public QObject {
     auto* list1 = playlist_window.findChild<QListWidget*>(QStringLiteral("List1"));
     QCOMPARE(list1->count(), 2);
     QList<QSize> frames;
-    connect(&movie->Engine(), &MediaEngine::FrameReady, this,
+    QObject frames_context;  // the connection ends with the list
+    connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
             [&frames](int, const QVideoFrame& frame) { frames.append(frame.size()); });
     // A double-click as the system delivers it: a click, then the second press.
     const QPoint b_row = list1->visualItemRect(list1->item(1)).center();
