@@ -16,6 +16,7 @@
 
 #include "common/paths.h"
 #include "common/safe_save.h"
+#include "common/window_placement.h"
 #include "player/file_type_registration.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
@@ -196,6 +197,10 @@ void PlayerWindow::Load(const QString& command_line) {
   LoadPlayerSettings();
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
+  // A place remembered on a larger screen, or at another scale, would leave the window out of
+  // reach.
+  ClampToAvailableScreen(*this, FramedSize());
+  ClampToAvailableScreen(*playlist_window_, playlist_window_->size() + kFrame);
   WriteMovie(101, movie_path_);
   media_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
@@ -255,6 +260,8 @@ void PlayerWindow::SizeStep(const QString& choice) {
   hide();
   PlayerSkinObject::RemoveSkin(this);
   SetOuterSize(size);
+  // Grown from a corner, it would reach past the screen's edge.
+  ClampToAvailableScreen(*this, FramedSize());
   skin_.ApplySkin(this);
   show();
 }

@@ -13,6 +13,7 @@
 #include "common/paths.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
+#include "player/player_settings.h"
 #include "player/player_window.h"
 #include "player/playlist_window.h"
 #include "player/video_surface.h"
@@ -420,6 +421,61 @@ class PlayerWindowTest : public QObject {
     playlist_window.ChooseSkin(QStringLiteral("Normal"));
     QVERIFY(player_->styleSheet().isEmpty());
     QVERIFY(playlist_window.styleSheet().isEmpty());
+  }
+
+  // A place remembered on another screen or at another scale is brought inside the free area
+  // of the screen, moved as little as possible; a place inside it stays.
+  void RememberedPlaceIsKeptOnTheScreen_data() {
+    QTest::addColumn<QPoint>("remembered");
+    QTest::addColumn<QPoint>("expected");  // (-1, -1): against the edges it was past
+    QTest::newRow("inside") << QPoint(100, 120) << QPoint(100, 120);
+    QTest::newRow("past the bottom right") << QPoint(5000, 4000) << QPoint(-1, -1);
+    QTest::newRow("above and left") << QPoint(-3000, -2000) << QPoint(-1, -1);
+    QTest::newRow("half off the right") << QPoint(700, 50) << QPoint(-1, 50);
+  }
+  void RememberedPlaceIsKeptOnTheScreen() {
+    QFETCH(QPoint, remembered);
+    QFETCH(QPoint, expected);
+    const QString file = WritableFile(QStringLiteral("confPlayer.dat"));
+    PlayerSettings settings;
+    settings.player_left = static_cast<float>(remembered.x() * kTwipsPerPixel);
+    settings.player_top = static_cast<float>(remembered.y() * kTwipsPerPixel);
+    settings.playlist_left = settings.player_left;
+    settings.playlist_top = settings.player_top;
+    QVERIFY(SavePlayerSettings(file, settings));
+    player_->Load(QString());
+    player_->show();
+    const QRect area = player_->screen()->availableGeometry();
+    const QRect frame(player_->pos(), player_->FramedSize());
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
+    if (expected.x() >= 0) QCOMPARE(frame.x(), expected.x());
+    if (expected.y() >= 0) QCOMPARE(frame.y(), expected.y());
+    // Moved no further than it had to: against the edge it was past.
+    if (remembered.x() > area.right()) QCOMPARE(frame.right(), area.right());
+    if (remembered.y() < area.top()) QCOMPARE(frame.top(), area.top());
+    PlaylistWindow& list = *player_->PlaylistView();
+    QVERIFY(area.contains(QRect(list.pos(), list.size())));
+    QVERIFY(QFile::remove(file));
+  }
+
+  // 3X from the bottom right corner grows back inside the screen.
+  void ThreeTimesFromTheCornerStaysOnTheScreen() {
+    player_->Load(QString());
+    player_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(player_.get()));
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.Corner(0);
+    const QRect area = player_->screen()->availableGeometry();
+    QVERIFY(player_->x() > area.center().x() && player_->y() > area.center().y());
+    playlist_window.SizeStep(QStringLiteral("3x"));
+    QCOMPARE(player_->OuterSize(), QSize(640, 520));
+    const QRect frame(player_->pos(), player_->FramedSize());
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.bottomRight(), area.bottomRight());
   }
 
   void CloseSavesTheSettingsAndRemovesTheMovie() {
