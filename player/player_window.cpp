@@ -213,6 +213,13 @@ void PlayerWindow::Load(const QString& command_line) {
 }
 
 void PlayerWindow::RegisterFileTypeStep() {
+  // The package's entry starts the installed program only, through the launcher in its path.
+  if (IsInstalledAppFolder() && !PackagedDesktopEntry().isEmpty()) {
+    RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"),
+                     ProgramPath(QStringLiteral("flaviora")), QString(),
+                     QString::fromLatin1(kPackagedDesktopId));
+    return;
+  }
   RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"),
                    ProgramPath(QStringLiteral("flaviora")), IconPngFile());
 }
