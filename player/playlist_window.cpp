@@ -23,6 +23,9 @@
 
 namespace {
 
+// The old program's frame around the player window, in pixels.
+constexpr QSize kOldFrame{9, 35};
+
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -214,7 +217,9 @@ void PlaylistWindow::Corner(int index) {
                              QStringLiteral("Call to SystemParametersInfo failed."));
   } else {
     const QRect area = screen->availableGeometry();
-    const QSize outer = player_.frameGeometry().size();
+    // A frame the window manager has not reported counts as the old frame, so the window's
+    // foot never ends below the screen.
+    const QSize outer = player_.frameGeometry().size().expandedTo(player_.size() + kOldFrame);
     const int right = area.x() + area.width() - outer.width();
     const int bottom = area.y() + area.height() - outer.height();
     const QPoint places[] = {

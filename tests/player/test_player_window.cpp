@@ -470,7 +470,8 @@ class PlayerWindowTest : public QObject {
     PlaylistWindow& playlist_window = *player_->PlaylistView();
     playlist_window.Corner(0);
     const QRect area = player_->screen()->availableGeometry();
-    QVERIFY(player_->x() > area.center().x() && player_->y() > area.center().y());
+    // Until the window manager reports the frame, the old frame is counted.
+    QCOMPARE(QRect(player_->pos(), player_->FramedSize()).bottomRight(), area.bottomRight());
     playlist_window.SizeStep(QStringLiteral("3x"));
     QCOMPARE(player_->OuterSize(), QSize(640, 520));
     const QRect frame(player_->pos(), player_->FramedSize());
