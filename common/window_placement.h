@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Moves `window` to the middle of the free area of its screen (the primary screen's while it
@@ -9,3 +13,12 @@ void CentreOnScreen(QWidget& window);
 // Centres `window` at its first show only, so a window the user has moved stays there when it
 // is shown again. `centred` is the window's own flag, false until then.
 void CentreAtFirstShow(QWidget& window, bool& centred);
+
+// The top-left that brings `frame` inside `area`, moved as little as possible. A frame larger
+// than the area keeps its top and left edges on the area's, so its title bar stays reachable.
+QPoint PlaceInside(const QRect& frame, const QRect& area);
+
+// Moves `window` inside the free area of the screen under its middle (the primary screen's
+// when no screen is there). `outer`: the window's size with its frame; empty, its frame
+// geometry's, which is known only once the window has been shown.
+void ClampToAvailableScreen(QWidget& window, QSize outer = QSize());

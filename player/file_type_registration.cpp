@@ -31,10 +31,10 @@ QString ExecArgument(const QString& path) {
   return u'"' + escaped + u'"';
 }
 
-// Puts `id` first in the list of `key` inside `section`, adding the section or the key when
-// missing. Lines keep their own line ends.
+// Puts `id` first in the list of `key` inside `section`, and takes `dropped` out of it, adding
+// the section or the key when missing. Lines keep their own line ends.
 void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteArray& key,
-              const QByteArray& id, const QByteArray& line_end) {
+              const QByteArray& id, const QByteArray& dropped, const QByteArray& line_end) {
   qsizetype section_at = -1;
   qsizetype section_end = lines.size();
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -58,11 +58,13 @@ void PutFirst(QList<QByteArray>& lines, const QByteArray& section, const QByteAr
     const QByteArray text = lines[i].trimmed();
     const qsizetype equals = text.indexOf('=');
     if (equals < 0 || text.left(equals).trimmed() != key) continue;
-    QList<QByteArray> ids = text.mid(equals + 1).trimmed().split(';');
-    ids.removeAll(QByteArray());
-    if (!ids.isEmpty() && ids.first() == id) return;
+    QList<QByteArray> before = text.mid(equals + 1).trimmed().split(';');
+    before.removeAll(QByteArray());
+    QList<QByteArray> ids = before;
     ids.removeAll(id);
+    if (!dropped.isEmpty()) ids.removeAll(dropped);
     ids.prepend(id);
+    if (ids == before) return;
     const QByteArray own_end = lines[i].endsWith("\r\n") ? QByteArray("\r\n")
                                : lines[i].endsWith('\n') ? QByteArray("\n")
                                                          : QByteArray();
@@ -95,7 +97,7 @@ QByteArray DesktopEntryBytes(const QString& description, const QString& program_
 }
 
 QByteArray MimeAppsWithDefault(const QByteArray& mimeapps, const QString& mime_type,
-                               const QString& desktop_id) {
+                               const QString& desktop_id, const QString& dropped_id) {
   QList<QByteArray> lines;
   qsizetype start = 0;
   while (start < mimeapps.size()) {
@@ -107,8 +109,9 @@ QByteArray MimeAppsWithDefault(const QByteArray& mimeapps, const QString& mime_t
   const QByteArray line_end = mimeapps.contains("\r\n") ? "\r\n" : "\n";
   const QByteArray key = mime_type.toUtf8();
   const QByteArray id = desktop_id.toUtf8();
-  PutFirst(lines, "[Default Applications]", key, id, line_end);
-  PutFirst(lines, "[Added Associations]", key, id, line_end);
+  const QByteArray dropped = dropped_id.toUtf8();
+  PutFirst(lines, "[Default Applications]", key, id, dropped, line_end);
+  PutFirst(lines, "[Added Associations]", key, id, dropped, line_end);
   return lines.join();
 }
 
@@ -122,22 +125,47 @@ QString UserMimeAppsFile() {
          QStringLiteral("/mimeapps.list");
 }
 
+QString PackagedDesktopEntry() {
+  const QString own = QDir(UserApplicationsFolder()).canonicalPath();
+  const QStringList found = QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation,
+                                                      QString::fromLatin1(kPackagedDesktopId));
+  for (const QString& path : found) {
+    if (own.isEmpty() || QFileInfo(path).canonicalPath() != own) return path;
+  }
+  return QString();
+}
+
 void RegisterFileType(const QString& extension, const QString& type_name,
-                      const QString& program_path, const QString& icon_file) {
+                      const QString& program_path, const QString& icon_file,
+                      const QString& packaged_id) {
   // The extension's type and the type's description and icon: the desktop entry. On this
   // desktop the type is the shared MIME type of the extension, not the old class name.
   Q_UNUSED(type_name);
   const QString mime_type = MimeTypeOfExtension(extension);
   if (mime_type.isEmpty()) return;
   const QString folder = UserApplicationsFolder();
-  QDir().mkpath(folder);
   const QString entry_path = folder + u'/' + QString::fromLatin1(kPlayerDesktopId);
-  const QByteArray entry =
-      DesktopEntryBytes(QString::fromUtf8(kDescription), program_path, icon_file, mime_type);
-  QFile old_entry(entry_path);
-  if (!old_entry.open(QIODevice::ReadOnly) || old_entry.readAll() != entry) {
-    old_entry.close();
-    SaveFileSafely(entry_path, entry);
+  QString default_id = QString::fromLatin1(kPlayerDesktopId);
+  QString dropped_id;
+  if (!packaged_id.isEmpty()) {
+    default_id = packaged_id;
+    dropped_id = QString::fromLatin1(kPlayerDesktopId);
+    // Only the entry these steps wrote, known by its name.
+    QFile old_entry(entry_path);
+    if (old_entry.open(QIODevice::ReadOnly) &&
+        old_entry.readAll().contains(QByteArray("\nName=") + kDescription + '\n')) {
+      old_entry.close();
+      old_entry.remove();
+    }
+  } else {
+    QDir().mkpath(folder);
+    const QByteArray entry =
+        DesktopEntryBytes(QString::fromUtf8(kDescription), program_path, icon_file, mime_type);
+    QFile old_entry(entry_path);
+    if (!old_entry.open(QIODevice::ReadOnly) || old_entry.readAll() != entry) {
+      old_entry.close();
+      SaveFileSafely(entry_path, entry);
+    }
   }
 
   // The user's list of programs for the type: the player first, the others kept after it.
@@ -150,8 +178,7 @@ void RegisterFileType(const QString& extension, const QString& type_name,
     before = mimeapps.readAll();
     mimeapps.close();
   }
-  const QByteArray after =
-      MimeAppsWithDefault(before, mime_type, QString::fromLatin1(kPlayerDesktopId));
+  const QByteArray after = MimeAppsWithDefault(before, mime_type, default_id, dropped_id);
   if (after == before) return;
   QDir().mkpath(QFileInfo(mimeapps_path).path());
   SaveFileSafely(mimeapps_path, after);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -51,6 +52,8 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
+  // The keys come here: the bar's controls never take the focus away.
+  setFocusPolicy(Qt::StrongFocus);
   picture_timer_.setSingleShot(true);
   connect(&picture_timer_, &QTimer::timeout, this, &MediaComponent::Next);
   BuildControls();
@@ -68,6 +71,7 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   });
   connect(&engine_, &MediaEngine::DurationChanged, this, [this](int serial, qint64 ms) {
     if (serial != serial_) return;
+    duration_ = ms;
     seek_->setRange(0, static_cast<int>(ms));
     ShowTime();
   });
@@ -134,6 +138,9 @@ void MediaComponent::BuildControls() {
   row->addWidget(seek_, 1);
   row->addWidget(time_);
   row->addWidget(volume_);
+  for (QWidget* control : {static_cast<QWidget*>(play_button_), static_cast<QWidget*>(seek_),
+                           static_cast<QWidget*>(volume_)})
+    control->setFocusPolicy(Qt::NoFocus);
 
   bar_->setMouseTracking(true);
   bar_->installEventFilter(this);
@@ -189,8 +196,6 @@ void MediaComponent::LoadMovie(int layer, const QString& address) {
   bar_->setVisible(variables_.controlbar_over || !variables_.file.isEmpty());
   LayOut();
   if (bar_->isVisible() && variables_.controlbar_over) bar_timer_.start();
-  video_->SetAspectRatioMode(variables_.stretching == u"fill" ? Qt::IgnoreAspectRatio
-                                                              : Qt::KeepAspectRatio);
   // A movie that could not be written leaves an empty window.
   if (!QFileInfo::exists(variables_.movie)) {
     qCDebug(lcPlayer) << "no movie, nothing plays:" << variables_.movie;
@@ -270,6 +275,7 @@ void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
   medium_ = url;
   serial_ = engine_.Load(url, action);
   position_ = 0;
+  duration_ = 0;
   video_->SetFrame(QVideoFrame());
 }
 
@@ -345,6 +351,35 @@ void MediaComponent::Stop() {
   SetStatus(Status::kStopped);
 }
 
+void MediaComponent::SeekBy(qint64 delta_ms) {
+  if (medium_.isEmpty() || status_ == Status::kStopped) return;
+  qint64 target = qMax<qint64>(0, position_ + delta_ms);
+  if (duration_ > 0) target = qMin(target, duration_);
+  engine_.SetPosition(target);
+  position_ = target;
+  ShowTime();
+}
+
+void MediaComponent::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+      SeekBy(-kSeekStepMs);
+      break;
+    case Qt::Key_Right:
+      SeekBy(kSeekStepMs);
+      break;
+    case Qt::Key_Space:
+      PlayPause();
+      break;
+    default:
+      // Escape and the rest are the window's.
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  ShowBar();
+  event->accept();
+}
+
 void MediaComponent::SetStatus(Status status) {
   play_button_->setIcon(style()->standardIcon(status == Status::kPlaying ? QStyle::SP_MediaPause
                                                                          : QStyle::SP_MediaPlay));
@@ -367,6 +402,11 @@ void MediaComponent::ShowTime() {
 bool MediaComponent::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     ShowBar();
+  } else if (event->type() == QEvent::MouseButtonDblClick && watched != bar_) {
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      Q_EMIT PictureDoubleClicked();
+      return true;
+    }
   } else if (event->type() == QEvent::MouseButtonPress) {
     // The press of the right button is swallowed; its release opens the menu.
     if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;

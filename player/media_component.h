@@ -18,9 +18,11 @@ class VideoSurface;
 
 // The media component that stands in for the old Flash movie: it takes the movie address the
 // player builds and honours its flash variables: `file` (a media file, or the RSS playlist
-// efecto.xml), `item`, `repeat=list`, `autostart`, `controlbar=over` and the stretching value.
+// efecto.xml), `item`, `repeat=list`, `autostart` and `controlbar=over`.
 // Video and sound through Qt Multimedia; pictures (slide-show entries, the MP3 thumbnail) in a
-// picture view. Only local files play.
+// picture view. Only local files play. The picture always keeps its shape, with black bands
+// beside it: the stretching value is read but never distorts it. The keys: the arrows seek,
+// the space bar pauses and plays.
 class MediaComponent : public QWidget {
   Q_OBJECT
 
@@ -50,15 +52,22 @@ class MediaComponent : public QWidget {
   void Stop();
   void Next();
   void Previous();
+  // Moves the playing medium by `delta_ms`, within its length.
+  void SeekBy(qint64 delta_ms);
+  // The arrow keys' step, in ms.
+  static constexpr qint64 kSeekStepMs = 5000;
 
  Q_SIGNALS:
   void PlaybackStatusChanged(Status status);
   void CurrentIndexChanged(int index);
   // The right button was released over the picture: the player window shows its menu.
   void RightButtonReleased(QPoint global_position);
+  // A double-click on the picture.
+  void PictureDoubleClicked();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -88,6 +97,7 @@ class MediaComponent : public QWidget {
   QUrl medium_;
   int serial_ = 0;
   qint64 position_ = 0;
+  qint64 duration_ = 0;
   QTimer picture_timer_;
   QStackedWidget* view_ = nullptr;
   VideoSurface* video_ = nullptr;

@@ -29,6 +29,6 @@ struct MovieVariables {
   bool repeat_list = false;
   bool autostart = false;
   bool controlbar_over = false;
-  QString stretching;  // "fill": the picture fills the view
+  QString stretching;  // as passed; the picture keeps its shape whatever it says
 };
 MovieVariables ReadMovieVariables(const QString& address, const QString& flash_vars);

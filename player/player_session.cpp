@@ -13,8 +13,8 @@ QString PlayerSession::PlaylistFile() const { return playlist_.File(); }
 
 void PlayerSession::Play(const QString& path, PlayKind kind) {
   const QString file_name = FileNameOf(path);
-  caption_timer_.start();
-  ticks_ = 0;
+  kind_ = kind;
+  entry_ = -1;
   QString address;
   QString title;
   if (kind == PlayKind::kSingleFile) {
@@ -23,12 +23,28 @@ void PlayerSession::Play(const QString& path, PlayKind kind) {
   } else {
     address = PlaylistAddress(movie_path_, path, playlist_item_);
     const int index = playlist_item_.toInt();
-    if (index >= 0 && index < playlist_.Entries().size())
+    if (index >= 0 && index < playlist_.Entries().size()) {
       title = TitleOf(playlist_.Entries()[index].name);
+      entry_ = index;
+    }
   }
+  ShowTitle(title);
+  Q_EMIT MovieRequested(address, QStringLiteral("autostart=true"));
+}
+
+void PlayerSession::EntryStarted(int index, const QString& path) {
+  if (kind_ != PlayKind::kPlaylist || index == entry_) return;
+  entry_ = index;
+  // Named by the file the component plays: the list may have been replaced since.
+  ShowTitle(TitleOf(FileNameOf(path)));
+  Q_EMIT EntryChanged(index, path);
+}
+
+void PlayerSession::ShowTitle(const QString& title) {
+  caption_timer_.start();
+  ticks_ = 0;
   Q_EMIT CaptionsChanged(title, title);
   SendNowPlaying(title, true);
-  Q_EMIT MovieRequested(address, QStringLiteral("autostart=true"));
 }
 
 bool PlayerSession::ReceiveSecondStart(const QString& text) {

@@ -45,6 +45,12 @@ class PlayerSession : public QObject {
   // Plays `path`: alone, or as the playlist file from PlaylistItem on.
   void Play(const QString& path, PlayKind kind);
 
+  // The component moved on to entry `index` of the playlist it plays, the file `path`: in a
+  // playlist play the title, the captions and the now-playing message name that entry from
+  // now on, and its three minutes start again. Nothing changes for a single file or for the
+  // entry already named.
+  void EntryStarted(int index, const QString& path);
+
   // A second start's text (its command line and one blank): not empty, the blank dropped, the
   // rest played as one file. Gives false, playing nothing, for an empty text.
   bool ReceiveSecondStart(const QString& text);
@@ -63,11 +69,14 @@ class PlayerSession : public QObject {
   // SendNowPlaying: `text` is the message; the rest is what MPRIS publishes.
   void NowPlaying(const QString& text, bool show, const QString& title, const QString& artist,
                   const QString& album);
+  // A playlist play moved on to entry `index` of the playlist file, the file `path`.
+  void EntryChanged(int index, const QString& path);
   // A second start brings the player to the front.
   void BringToFront();
 
  private:
   void SendNowPlaying(const QString& title, bool show);
+  void ShowTitle(const QString& title);
 
   QString movie_path_;
   Playlist& playlist_;
@@ -75,4 +84,7 @@ class PlayerSession : public QObject {
   QString player_skin_;
   QTimer caption_timer_;  // Timer2
   int ticks_ = 0;
+  PlayKind kind_ = PlayKind::kSingleFile;
+  // The entry the captions name in a playlist play (-1: none).
+  int entry_ = -1;
 };

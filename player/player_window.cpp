@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 
 #include "common/paths.h"
 #include "common/safe_save.h"
+#include "common/window_placement.h"
 #include "player/file_type_registration.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
@@ -133,6 +135,12 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   // one stays, and no pipeline is torn down on this thread.
   media_ = new MediaComponent(this);
   connect(media_, &MediaComponent::RightButtonReleased, this, &PlayerWindow::ShowRightButtonMenu);
+  connect(media_, &MediaComponent::PictureDoubleClicked, this, [this] {
+    if (full_screen_) LeaveFullScreen();
+  });
+  setFocusProxy(media_);
+  connect(media_, &MediaComponent::CurrentIndexChanged, this,
+          [this](int index) { session_->EntryStarted(index, media_->Items()[index].url); });
   connect(media_, &MediaComponent::PlaybackStatusChanged, this,
           [this](MediaComponent::Status status) {
             mpris_->SetPlaybackStatus(
@@ -189,6 +197,10 @@ void PlayerWindow::Load(const QString& command_line) {
   LoadPlayerSettings();
   RegisterFileTypeStep();
   SetOuterSize(kNormalSize);
+  // A place remembered on a larger screen, or at another scale, would leave the window out of
+  // reach.
+  ClampToAvailableScreen(*this, FramedSize());
+  ClampToAvailableScreen(*playlist_window_, playlist_window_->size() + kFrame);
   WriteMovie(101, movie_path_);
   media_->LoadMovie(0, movie_path_);
   if (command_line.isEmpty()) {
@@ -201,6 +213,13 @@ void PlayerWindow::Load(const QString& command_line) {
 }
 
 void PlayerWindow::RegisterFileTypeStep() {
+  // The package's entry starts the installed program only, through the launcher in its path.
+  if (IsInstalledAppFolder() && !PackagedDesktopEntry().isEmpty()) {
+    RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"),
+                     ProgramPath(QStringLiteral("flaviora")), QString(),
+                     QString::fromLatin1(kPackagedDesktopId));
+    return;
+  }
   RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"),
                    ProgramPath(QStringLiteral("flaviora")), IconPngFile());
 }
@@ -248,6 +267,8 @@ void PlayerWindow::SizeStep(const QString& choice) {
   hide();
   PlayerSkinObject::RemoveSkin(this);
   SetOuterSize(size);
+  // Grown from a corner, it would reach past the screen's edge.
+  ClampToAvailableScreen(*this, FramedSize());
   skin_.ApplySkin(this);
   show();
 }
@@ -308,6 +329,10 @@ void PlayerWindow::FullScreenStep() {
   setWindowState(windowState() | Qt::WindowFullScreen);
   show();
   media_->setGeometry(rect());
+  // A change of the frame hides the window, which loses the focus: the keys go to the picture
+  // again.
+  activateWindow();
+  media_->setFocus();
   full_screen_ = true;
 }
 
@@ -317,6 +342,8 @@ void PlayerWindow::RestoreStep() {
   move(kept_position_);
   SetOuterSize(kNormalSize);
   show();
+  activateWindow();
+  media_->setFocus();
   skin_.ApplySkin(this);
   full_screen_ = false;
 }
@@ -328,6 +355,15 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
   QFile::remove(movie_path_);
   event->accept();
   QCoreApplication::quit();
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && full_screen_) {
+    LeaveFullScreen();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -63,6 +63,9 @@ class PlayerWindow : public QWidget {
   // The window's size as the old program counted it (its outer size).
   QSize OuterSize() const { return size() + kFrame; }
   void SetOuterSize(QSize size);
+  // The size with the frame: the window manager's once the window has been shown, the old
+  // frame's until then.
+  QSize FramedSize() const { return frameGeometry().size().expandedTo(OuterSize()); }
   bool FullScreenMark() const { return full_screen_; }
 
   void Play(const QString& path, PlayKind kind);
@@ -85,6 +88,7 @@ class PlayerWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -23,6 +23,9 @@
 
 namespace {
 
+// The old program's frame around the player window, in pixels.
+constexpr QSize kOldFrame{9, 35};
+
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -62,6 +65,11 @@ void PlaylistWindow::BuildControls() {
   connect(names_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     session_.SetPlaylistItem(names_list_->row(item));
     session_.Play(playlist_.File(), PlayKind::kPlaylist);
+  });
+  // The selection follows the entry that plays, while the list is the one it plays from.
+  connect(&session_, &PlayerSession::EntryChanged, this, [this](int index, const QString& path) {
+    const QList<Playlist::Entry>& entries = playlist_.Entries();
+    if (index < entries.size() && entries[index].path == path) names_list_->setCurrentRow(index);
   });
 
   QPushButton* command2 = AddButton(this, "Command2", QStringLiteral("Mis Videos"));
@@ -209,7 +217,9 @@ void PlaylistWindow::Corner(int index) {
                              QStringLiteral("Call to SystemParametersInfo failed."));
   } else {
     const QRect area = screen->availableGeometry();
-    const QSize outer = player_.frameGeometry().size();
+    // A frame the window manager has not reported counts as the old frame, so the window's
+    // foot never ends below the screen.
+    const QSize outer = player_.frameGeometry().size().expandedTo(player_.size() + kOldFrame);
     const int right = area.x() + area.width() - outer.width();
     const int bottom = area.y() + area.height() - outer.height();
     const QPoint places[] = {

@@ -32,6 +32,9 @@ const QByteArray kHead =
     "<rss version=\"2.0\" xmlns:media=\"http://search.yahoo.com/mrss/\">\r\n<channel>\r\n\r\n";
 const QByteArray kEnd = "</channel></rss>\r\n";
 
+const QString kOwn = QString::fromLatin1(kPlayerDesktopId);
+const QString kPackaged = QString::fromLatin1(kPackagedDesktopId);
+
 }  // namespace
 
 class PlayerCoreTest : public QObject {
@@ -261,6 +264,17 @@ class PlayerCoreTest : public QObject {
     session.SetPlaylistItem(1);
     session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.first().at(0).toString(), QStringLiteral("dos"));
+    // The list moving on renames the play; the entry it started with and a single file do not.
+    QSignalSpy entries(&session, &PlayerSession::EntryChanged);
+    session.EntryStarted(1, QStringLiteral("/m/dos.flv"));
+    QCOMPARE(captions.size(), 1);
+    session.EntryStarted(0, QStringLiteral("/m/uno.mp4"));
+    QCOMPARE(captions.last().at(0).toString(), QStringLiteral("uno"));
+    QCOMPARE(entries.size(), 1);
+    session.Play(QStringLiteral("/m/tres.flv"), PlayKind::kSingleFile);
+    session.EntryStarted(0, QStringLiteral("/m/tres.flv"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(captions.last().at(0).toString(), QStringLiteral("tres"));
     session.SetPlaylistItem(-1);
     session.Play(playlist.File(), PlayKind::kPlaylist);
     QCOMPARE(captions.last().at(0).toString(), QString());
@@ -282,10 +296,13 @@ class PlayerCoreTest : public QObject {
   void MimeAppsKeepsOtherLinesAndPutsThePlayerFirst_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("dropped");
     QTest::newRow("no file") << QByteArray()
                              << QByteArray(
                                     "[Default Applications]\nvideo/x-flv=flaviora.desktop;\n"
-                                    "[Added Associations]\nvideo/x-flv=flaviora.desktop;\n");
+                                    "[Added Associations]\nvideo/x-flv=flaviora.desktop;\n")
+                             << kOwn << QString();
     QTest::newRow("others kept")
         << QByteArray(
                "# mine\n[Default Applications]\nvideo/x-flv=vlc.desktop;mpv.desktop;\n"
@@ -294,23 +311,42 @@ class PlayerCoreTest : public QObject {
         << QByteArray(
                "# mine\n[Default Applications]\nvideo/x-flv=flaviora.desktop;vlc.desktop;"
                "mpv.desktop;\ntext/plain=gedit.desktop\n\n[Added Associations]\n"
-               "video/x-flv=flaviora.desktop;mpv.desktop;\n");
+               "video/x-flv=flaviora.desktop;mpv.desktop;\n")
+        << kOwn << QString();
     QTest::newRow("section without the type, CR LF")
         << QByteArray("[Default Applications]\r\ntext/plain=gedit.desktop\r\n\r\n[Other]\r\nk=v")
         << QByteArray(
                "[Default Applications]\r\ntext/plain=gedit.desktop\r\n"
                "video/x-flv=flaviora.desktop;\r\n\r\n[Other]\r\nk=v\r\n"
-               "[Added Associations]\r\nvideo/x-flv=flaviora.desktop;\r\n");
+               "[Added Associations]\r\nvideo/x-flv=flaviora.desktop;\r\n")
+        << kOwn << QString();
     const QByteArray done =
         "[Default Applications]\nvideo/x-flv=flaviora.desktop;vlc.desktop;\n"
         "[Added Associations]\nvideo/x-flv=flaviora.desktop\n";
-    QTest::newRow("already the default") << done << done;
+    QTest::newRow("already the default") << done << done << kOwn << QString();
+    // The package's entry takes the place of the user's copy, which leaves both lists.
+    QTest::newRow("package replaces the copy")
+        << QByteArray(
+               "[Default Applications]\nvideo/x-flv=flaviora.desktop;vlc.desktop;\n"
+               "[Added Associations]\nvideo/x-flv=vlc.desktop;flaviora.desktop\n")
+        << QByteArray(
+               "[Default Applications]\nvideo/x-flv=io.dunmora.Flaviora.desktop;vlc.desktop;\n"
+               "[Added Associations]\nvideo/x-flv=io.dunmora.Flaviora.desktop;vlc.desktop;\n")
+        << kPackaged << kOwn;
+    QTest::newRow("package first, the copy after it")
+        << QByteArray(
+               "[Default Applications]\nvideo/x-flv=io.dunmora.Flaviora.desktop;flaviora.desktop;"
+               "\n[Added Associations]\nvideo/x-flv=io.dunmora.Flaviora.desktop;\n")
+        << QByteArray(
+               "[Default Applications]\nvideo/x-flv=io.dunmora.Flaviora.desktop;\n"
+               "[Added Associations]\nvideo/x-flv=io.dunmora.Flaviora.desktop;\n")
+        << kPackaged << kOwn;
   }
   void MimeAppsKeepsOtherLinesAndPutsThePlayerFirst() {
     QFETCH(QByteArray, before);
-    QTEST(MimeAppsWithDefault(before, QStringLiteral("video/x-flv"),
-                              QStringLiteral("flaviora.desktop")),
-          "after");
+    QFETCH(QString, id);
+    QFETCH(QString, dropped);
+    QTEST(MimeAppsWithDefault(before, QStringLiteral("video/x-flv"), id, dropped), "after");
   }
 
   void RegistrationMakesThePlayerTheDefaultForFlv() {
@@ -333,6 +369,39 @@ class PlayerCoreTest : public QObject {
     RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"), program,
                      QStringLiteral("/app/flaviora.png"));
     QCOMPARE(QFileInfo(UserMimeAppsFile()).lastModified(), written);
+  }
+
+  // With the package's entry in a system folder, that entry is the default and the user's
+  // copy written before is gone; a copy in the user's own folder is no package's.
+  void RegistrationUsesThePackagedEntry() {
+    const QString program = QCoreApplication::applicationFilePath();
+    RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"), program, QString());
+    const QString copy = UserApplicationsFolder() + u'/' + kOwn;
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(QFile::copy(copy, UserApplicationsFolder() + u'/' + kPackaged));
+    const QByteArray data_dirs = qgetenv("XDG_DATA_DIRS");
+    const QString system = home_.filePath(QStringLiteral("usr/share"));
+    QVERIFY(QDir().mkpath(system + QStringLiteral("/applications")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system));
+    QCOMPARE(PackagedDesktopEntry(), QString());
+    const QString packaged = system + QStringLiteral("/applications/") + kPackaged;
+    QFile entry(packaged);
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(
+        "[Desktop Entry]\nType=Application\nName=Flaviora\nExec=flaviora %f\n"
+        "MimeType=video/x-flv;\n");
+    entry.close();
+    QVERIFY(QFile::remove(UserApplicationsFolder() + u'/' + kPackaged));
+    QCOMPARE(PackagedDesktopEntry(), packaged);
+    RegisterFileType(QStringLiteral(".flv"), QStringLiteral("image"), program, QString(),
+                     kPackaged);
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!ReadAll(UserMimeAppsFile()).contains("=" + kOwn.toUtf8()));
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {"query", "default", "video/x-flv"});
+    QVERIFY(query.waitForFinished());
+    QCOMPARE(query.readAllStandardOutput().trimmed(), kPackaged.toUtf8());
+    qputenv("XDG_DATA_DIRS", data_dirs);
   }
 
   void DesktopEntryQuotesAProgramPathWithBlanks() {

@@ -6,12 +6,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "common/paths.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
+#include "player/player_settings.h"
 #include "player/player_window.h"
 #include "player/playlist_window.h"
 #include "player/video_surface.h"
@@ -97,6 +99,8 @@ class PlayerWindowTest : public QObject {
     QVERIFY(MakeClip(Media(QStringLiteral("largo.flv")), 20));
     QVERIFY(MakeClip(Media(QStringLiteral("uno.flv")), 1));
     QVERIFY(MakeClip(Media(QStringLiteral("dos.flv")), 1));
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "color=c=white:size=640x360:rate=25:duration=20", "-c:v",
+                    "flv", Media(QStringLiteral("ancho.flv"))}));
     for (const char* name : {"a.png", "b.png"}) {
       QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "color=c=blue:size=64x48", "-frames:v", "1",
                       Media(QStringLiteral("fotos/") + QString::fromLatin1(name))}));
@@ -216,6 +220,91 @@ class PlayerWindowTest : public QObject {
     menu->hide();
   }
 
+  // A white 16:9 film: at every window size and in full screen the lit part of the view is
+  // 16:9, as wide as the view, with black bands above and below.
+  void PictureKeepsItsShape_data() {
+    QTest::addColumn<QString>("size");
+    QTest::newRow("1X") << QStringLiteral("1x");
+    QTest::newRow("2X") << QStringLiteral("2x");
+    QTest::newRow("3X") << QStringLiteral("3x");
+    QTest::newRow("full screen") << QString();
+  }
+  void PictureKeepsItsShape() {
+    QFETCH(QString, size);
+    player_->Load(Media(QStringLiteral("ancho.flv")));
+    player_->show();
+    if (size.isEmpty()) {
+      player_->RequestFullScreen();
+      QTRY_VERIFY(player_->FullScreenMark());
+    } else {
+      player_->PlaylistView()->SizeStep(size);
+    }
+    auto* video = player_->Movie()->findChild<QWidget*>(QStringLiteral("Video"));
+    QVERIFY(video != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        video->grab().toImage().pixel(video->width() / 2, video->height() / 2) != qRgb(0, 0, 0),
+        20000);
+    const QImage shown = video->grab().toImage();
+    QRect lit;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); x += 4) {
+        if (qGray(shown.pixel(x, y)) > 128) lit |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY2(lit.height() < shown.height() - 10, qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                                .arg(lit.width())
+                                                                .arg(lit.height())
+                                                                .arg(shown.width())
+                                                                .arg(shown.height())));
+    QVERIFY(lit.left() < 4 && lit.right() >= shown.width() - 4);
+    QVERIFY(qAbs(shown.width() * 9 / 16 - lit.height()) <= 2);
+    QCOMPARE(qAbs(lit.top() - (shown.height() - 1 - lit.bottom())) <= 1, true);
+  }
+
+  // Keys go to the focused widget, as from a keyboard: the arrows move 5 s, the space bar
+  // pauses and plays; Escape and a double-click on the picture leave the full screen.
+  void KeysSeekPauseAndLeaveFullScreen() {
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    player_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(player_.get()));
+    MediaComponent* movie = player_->Movie();
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 300, 20000);
+    QSignalSpy reported(&movie->Engine(), &MediaEngine::PositionChanged);
+    auto reported_any = [&reported](auto test) {
+      for (const QList<QVariant>& report : reported) {
+        if (test(report.at(1).toLongLong())) return true;
+      }
+      return false;
+    };
+    const qint64 before = movie->Position();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(reported_any([&](qint64 ms) { return ms >= before + 4900; }), 10000);
+    const qint64 ahead = movie->Position();
+    reported.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(reported_any([&](qint64 ms) { return ms <= ahead - 4000; }), 10000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPaused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+
+    player_->RequestFullScreen();
+    QTRY_VERIFY(player_->FullScreenMark());
+    // The re-framed window is given the focus, as a window manager does.
+    QApplication::setActiveWindow(player_.get());
+    QTRY_VERIFY(QApplication::focusWidget() == movie);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!player_->FullScreenMark());
+    QCOMPARE(player_->OuterSize(), QSize(320, 270));
+    player_->RequestFullScreen();
+    QTRY_VERIFY(player_->FullScreenMark());
+    auto* video = movie->findChild<QWidget*>(QStringLiteral("Video"));
+    QTest::mouseDClick(video, Qt::LeftButton, Qt::NoModifier, video->rect().center());
+    QVERIFY(!player_->FullScreenMark());
+    QCOMPARE(player_->OuterSize(), QSize(320, 270));
+  }
+
   void MissingOrForeignFileShowsAnEmptyPlayer_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("missing") << home_.filePath(QStringLiteral("no hay.flv"));
@@ -241,6 +330,50 @@ class PlayerWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(moved.size() >= 2, 20000);
     QCOMPARE(moved[0].at(0).toInt(), 1);
     QCOMPARE(moved[1].at(0).toInt(), 0);
+  }
+
+  // A file played alone, then another entry of "Mis Videos" chosen by a double-click: when
+  // that one ends the list moves on, and the title, the list's selection and the now-playing
+  // data name the entry that plays, whose picture is the one shown.
+  void PlaylistMovingOnNamesTheEntryThatPlays() {
+    const QString folder = DownloadFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString a = folder + QStringLiteral("/a.flv");
+    QVERIFY(QFile::copy(Media(QStringLiteral("uno.flv")), a));
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25:duration=1", "-c:v", "flv",
+                    folder + QStringLiteral("/b.flv")}));
+    player_->Load(a);
+    player_->show();
+    MediaComponent* movie = player_->Movie();
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&playlist_window));
+    QTest::mouseClick(playlist_window.findChild<QPushButton*>(QStringLiteral("Command2")),
+                      Qt::LeftButton);
+    auto* list1 = playlist_window.findChild<QListWidget*>(QStringLiteral("List1"));
+    QCOMPARE(list1->count(), 2);
+    QList<QSize> frames;
+    QObject frames_context;  // the connection ends with the list
+    connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
+            [&frames](int, const QVideoFrame& frame) { frames.append(frame.size()); });
+    // A double-click as the system delivers it: a click, then the second press.
+    const QPoint b_row = list1->visualItemRect(list1->item(1)).center();
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, b_row);
+    QTest::mouseDClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, b_row);
+    QCOMPARE(player_->windowTitle(), QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(frames.contains(QSize(96, 64)), 20000);
+    QSignalSpy moved(movie, &MediaComponent::CurrentIndexChanged);
+    QVERIFY(moved.wait(20000));
+    QCOMPARE(moved.first().at(0).toInt(), 0);
+    QCOMPARE(player_->windowTitle(), QStringLiteral("a"));
+    QCOMPARE(playlist_window.windowTitle(), QStringLiteral("a"));
+    QCOMPARE(list1->currentRow(), 0);
+    frames.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 20000);
+    QCOMPARE(frames.last(), QSize(160, 120));
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QCOMPARE(Playerctl({"metadata", "title"}), QStringLiteral("a"));
+    QVERIFY(QDir(folder).removeRecursively());
   }
 
   void SlideShowChangesPictures() {
@@ -288,6 +421,62 @@ class PlayerWindowTest : public QObject {
     playlist_window.ChooseSkin(QStringLiteral("Normal"));
     QVERIFY(player_->styleSheet().isEmpty());
     QVERIFY(playlist_window.styleSheet().isEmpty());
+  }
+
+  // A place remembered on another screen or at another scale is brought inside the free area
+  // of the screen, moved as little as possible; a place inside it stays.
+  void RememberedPlaceIsKeptOnTheScreen_data() {
+    QTest::addColumn<QPoint>("remembered");
+    QTest::addColumn<QPoint>("expected");  // (-1, -1): against the edges it was past
+    QTest::newRow("inside") << QPoint(100, 120) << QPoint(100, 120);
+    QTest::newRow("past the bottom right") << QPoint(5000, 4000) << QPoint(-1, -1);
+    QTest::newRow("above and left") << QPoint(-3000, -2000) << QPoint(-1, -1);
+    QTest::newRow("half off the right") << QPoint(700, 50) << QPoint(-1, 50);
+  }
+  void RememberedPlaceIsKeptOnTheScreen() {
+    QFETCH(QPoint, remembered);
+    QFETCH(QPoint, expected);
+    const QString file = WritableFile(QStringLiteral("confPlayer.dat"));
+    PlayerSettings settings;
+    settings.player_left = static_cast<float>(remembered.x() * kTwipsPerPixel);
+    settings.player_top = static_cast<float>(remembered.y() * kTwipsPerPixel);
+    settings.playlist_left = settings.player_left;
+    settings.playlist_top = settings.player_top;
+    QVERIFY(SavePlayerSettings(file, settings));
+    player_->Load(QString());
+    player_->show();
+    const QRect area = player_->screen()->availableGeometry();
+    const QRect frame(player_->pos(), player_->FramedSize());
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
+    if (expected.x() >= 0) QCOMPARE(frame.x(), expected.x());
+    if (expected.y() >= 0) QCOMPARE(frame.y(), expected.y());
+    // Moved no further than it had to: against the edge it was past.
+    if (remembered.x() > area.right()) QCOMPARE(frame.right(), area.right());
+    if (remembered.y() < area.top()) QCOMPARE(frame.top(), area.top());
+    PlaylistWindow& list = *player_->PlaylistView();
+    QVERIFY(area.contains(QRect(list.pos(), list.size())));
+    QVERIFY(QFile::remove(file));
+  }
+
+  // 3X from the bottom right corner grows back inside the screen.
+  void ThreeTimesFromTheCornerStaysOnTheScreen() {
+    player_->Load(QString());
+    player_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(player_.get()));
+    PlaylistWindow& playlist_window = *player_->PlaylistView();
+    playlist_window.Corner(0);
+    const QRect area = player_->screen()->availableGeometry();
+    // Until the window manager reports the frame, the old frame is counted.
+    QCOMPARE(QRect(player_->pos(), player_->FramedSize()).bottomRight(), area.bottomRight());
+    playlist_window.SizeStep(QStringLiteral("3x"));
+    QCOMPARE(player_->OuterSize(), QSize(640, 520));
+    const QRect frame(player_->pos(), player_->FramedSize());
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.bottomRight(), area.bottomRight());
   }
 
   void CloseSavesTheSettingsAndRemovesTheMovie() {
