@@ -16,7 +16,7 @@ QStringList KnownSkinNames() { return SkinNames(); }
 QStringList AvailableSkinNames(const QString& app_folder) {
   const QStringList files =
       QDir(SkinFolder(app_folder)).entryList({QStringLiteral("*.skn")}, QDir::Files, QDir::Name);
-  QStringList names{QStringLiteral("Normal")};
+  QStringList names{kNoSkinName.toString()};
   QStringList covered;
   for (const QString& name : KnownSkinNames().mid(1)) {
     const QString file = SkinFileBase(name) + QStringLiteral(".skn");
@@ -32,7 +32,7 @@ QStringList AvailableSkinNames(const QString& app_folder) {
 }
 
 QString SkinFileOf(const QString& app_folder, const QString& name) {
-  if (name.isEmpty() || name == u"Normal") return {};
+  if (name.isEmpty() || name == kNoSkinName) return {};
   // Only a file that is there by that name: the name comes from confPlayer.dat.
   const QString file = SkinFileBase(name) + QStringLiteral(".skn");
   const QStringList files =

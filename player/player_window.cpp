@@ -16,6 +16,7 @@
 
 #include "common/paths.h"
 #include "common/safe_save.h"
+#include "common/skin_names.h"
 #include "common/window_placement.h"
 #include "player/file_type_registration.h"
 #include "player/media_component.h"
@@ -253,7 +254,7 @@ void PlayerWindow::SavePlayerSettings() {
 void PlayerWindow::Play(const QString& path, PlayKind kind) { session_->Play(path, kind); }
 
 void PlayerWindow::LoadPlayerSkin(const QString& name) {
-  if (name == u"Normal") {
+  if (SkinChoiceOf(name) == SkinChoice::kNoSkin) {
     PlayerSkinObject::RemoveSkin(this);
     PlayerSkinObject::RemoveSkin(playlist_window_);
   }
