@@ -10,8 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "download/channel.h"
 #include "download/displays.h"
-#include "download/saved_files.h"
 #include "net/transfer_control.h"
 
 // Label4's text for a speed of `speed_kbps` and `remaining_kb` still to come: the speed rounded,

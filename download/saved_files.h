@@ -9,12 +9,10 @@
 #include <QString>
 
 #include "common/user_prompts.h"
+#include "download/channel.h"
 
 class QFile;
 class QThread;
-
-// Which transfer channel fetched the file: the main one (Inet1) or the second one (Inet3).
-enum class Channel { kMain, kSecond };
 
 // The title with the characters of the channel's rule blanked (and trimmed on the main
 // channel), safe as part of a file name.

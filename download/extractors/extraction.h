@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "download/extractors/site_extractors.h"
+#include "download/extractors/extractor_outcome.h"
 
 enum class FailureRule {
   kEndOnFailure,     // the first failing step ends the extractor
