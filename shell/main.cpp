@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   // Every window without an icon of its own, the prompts included.
   QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
 
+  // A copy already runs: it gets this command line, and this one ends. The converter-only and
+  // upload-only starts hand over too, so a file joins the running converter's list and two
+  // uploads never run at once.
+  if (HandOffToRunningMainProgram(command_line)) return 0;
   switch (values.StartupMode()) {
     case StartMode::kConverter: {
       values.SetExitOnTaskClose(TaskClose::kEndProgram);
@@ -76,8 +80,6 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // A copy already runs: it gets this command line, and this one ends.
-  if (HandOffToRunningMainProgram(command_line)) return 0;
   PrepareSaving(prompts);
   UploadFlow upload(context, {});
   upload.SetAppearance(&appearance);
