@@ -100,6 +100,26 @@ class RealProgramTest : public QObject {
     QCOMPARE(QFileInfo(app_folder + QStringLiteral("/conf.dat")).size(), 20);
   }
 
+  // A session end (SIGTERM from the session manager or from kill) is an orderly end: the
+  // settings are written as at a close, and the program ends normally.
+  void EndSignalSavesTheSettings() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X display (xvfb-run)");
+    const X11Windows x11;
+    QVERIFY(x11.IsOpen());
+    QTemporaryDir dir;
+    const QString app_folder = CopyAppFolder(dir);
+    QVERIFY(!app_folder.isEmpty());
+    QProcess program;
+    QVERIFY(StartMainProgram(x11, dir, app_folder, program) != 0);
+    // The start leaves conf.dat empty; only the end writes the records.
+    QCOMPARE(QFileInfo(app_folder + QStringLiteral("/conf.dat")).size(), 0);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QFileInfo(app_folder + QStringLiteral("/conf.dat")).size(), 20);
+  }
+
   // A start for the converter or the upload window alone, while the program runs, hands its
   // command line to the running copy (which opens the window) and ends without one of its own.
   void ConverterAndUploadStartsReachTheRunningCopy_data() {
