@@ -1,5 +1,6 @@
 #include "common/instance_hand_off.h"
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +19,8 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
@@ -93,19 +97,32 @@ QByteArray Message(const QString& text) {
   return message + bytes;
 }
 
-}  // namespace
-
-QString HandOffSocketPath(const QString& name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  // The title may hold any character; the file name may not.
-  return folder + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name.trimmed()));
+QString HandOffDesktop() {
+  // A Wayland socket name is only unique within its runtime folder, which the path already
+  // holds; an X display name is unique on the machine. ":0" and ":0.0" are one display.
+  QString desktop = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (desktop.isEmpty()) {
+    desktop = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression kScreen(QStringLiteral("\\.\\d+$"));
+    desktop.remove(kScreen);
+  }
+  if (desktop.isEmpty()) desktop = qEnvironmentVariable("XDG_SESSION_ID");
+  return desktop;
 }
 
-std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name,
-                                        HandOffChannel* channel, bool send_command_line,
-                                        const QString& command_line) {
-  if (own_window == nullptr || name.trimmed().isEmpty()) return std::nullopt;
+qint64 UserId() {
+#ifdef Q_OS_UNIX
+  return static_cast<qint64>(geteuid());
+#else
+  return 0;
+#endif
+}
+
+// Reaches the copy that holds `name` and hands it the text, or, when no copy holds it, gives
+// the lock to `hold` (which may be empty: the lock is then let go).
+std::optional<qint64> ReachOrHold(
+    const QString& name, bool send_command_line, const QString& command_line,
+    const std::function<void(const QString& path, std::unique_ptr<QLockFile>)>& hold) {
   const QString path = HandOffSocketPath(name);
   auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
   // A running copy keeps the lock however long it runs; only a dead one's lock is stale.
@@ -114,11 +131,7 @@ std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name
   const QDeadlineTimer deadline(kReachRunningCopyMs);
   for (;;) {
     if (lock->tryLock(0)) {
-      auto* server = new HandOffServer(own_window, channel, std::move(lock));
-      server->setSocketOptions(QLocalServer::UserAccessOption);
-      // A socket file left by a copy that was killed would refuse the listen.
-      QLocalServer::removeServer(path);
-      server->listen(path);
+      if (hold) hold(path, std::move(lock));
       return std::nullopt;
     }
     qint64 pid = 0;
@@ -140,4 +153,37 @@ std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name
     if (deadline.hasExpired()) return pid;
     QThread::msleep(20);
   }
+}
+
+}  // namespace
+
+QString HandOffSocketPath(const QString& name) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  // Two desktops of one user share the runtime folder (and every user shares the temporary
+  // one): the user and the desktop are part of the name. The title may hold any character;
+  // the file name may not.
+  return folder + u'/' +
+         QString::fromLatin1(QUrl::toPercentEncoding(
+             name.trimmed() + u'-' + QString::number(UserId()) + u'-' + HandOffDesktop()));
+}
+
+std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name,
+                                        HandOffChannel* channel, bool send_command_line,
+                                        const QString& command_line) {
+  if (own_window == nullptr || name.trimmed().isEmpty()) return std::nullopt;
+  return ReachOrHold(name, send_command_line, command_line,
+                     [own_window, channel](const QString& path, std::unique_ptr<QLockFile> lock) {
+                       auto* server = new HandOffServer(own_window, channel, std::move(lock));
+                       server->setSocketOptions(QLocalServer::UserAccessOption);
+                       // A socket file left by a copy that was killed would refuse the listen.
+                       QLocalServer::removeServer(path);
+                       server->listen(path);
+                     });
+}
+
+std::optional<qint64> HandOffToRunningCopy(const QString& name, const QString& command_line) {
+  if (name.trimmed().isEmpty()) return std::nullopt;
+  // The lock goes back at once: this copy never takes the name.
+  return ReachOrHold(name, true, command_line, {});
 }

@@ -17,10 +17,11 @@ class HandOffChannel : public QObject {
   void messageReceived(const QString& text);
 };
 
-// One running copy per user desktop. The copy that registers a name first holds it; a later
-// copy that finds it hands its command line over and ends. The rendezvous is a local socket in
-// the user's runtime folder, open to that user only, guarded by a lock file (which also settles
-// two copies started at the same moment); it lives as long as `own_window`.
+// One running copy per user desktop: the user and the display (or the session) are part of the
+// name. The copy that registers a name first holds it; a later copy that finds it hands its
+// command line over and ends. The rendezvous is a local socket in the user's runtime folder
+// (the temporary folder without one), open to that user only, guarded by a lock file (which
+// also settles two copies started at the same moment); it lives as long as `own_window`.
 //
 // - own_window: the receiving window; nothing happens without one.
 // - name: marker followed by the program's title; nothing happens when it is blank.
@@ -35,5 +36,11 @@ std::optional<qint64> RegisterOrHandOff(QObject* own_window, const QString& name
                                         HandOffChannel* channel, bool send_command_line,
                                         const QString& command_line);
 
-// The socket path of `name` in the user's runtime folder (the lock file adds ".lock").
+// For a start that never receives (the splash's test, a converter-only start): hands `command_line`
+// + " " to the copy that holds `name`, as RegisterOrHandOff does, and gives its process id; with no
+// copy running it gives nothing and leaves the name free. Nothing happens when `name` is blank.
+std::optional<qint64> HandOffToRunningCopy(const QString& name, const QString& command_line);
+
+// The socket path of `name` for this user and desktop, in the user's runtime folder (the lock
+// file adds ".lock").
 QString HandOffSocketPath(const QString& name);

@@ -1,5 +1,8 @@
 #include "common/qt_user_prompts.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -29,7 +32,48 @@ QMessageBox::Icon ToQtIcon(UserPrompts::Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The shown dialogs over `window`, owners before the dialogs they own.
+QList<QWidget*> PromptsOver(const QWidget& window) {
+  QList<QWidget*> prompts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowType() != Qt::Dialog || !widget->isVisible()) continue;
+    for (const QWidget* owner = widget->parentWidget(); owner != nullptr;
+         owner = owner->parentWidget()) {
+      if (owner == &window) {
+        prompts.append(widget);
+        break;
+      }
+    }
+  }
+  // A window's owner is always nearer `window`: fewer steps up come first.
+  const auto depth = [](const QWidget* widget) {
+    int steps = 0;
+    for (; widget->parentWidget() != nullptr; widget = widget->parentWidget()) ++steps;
+    return steps;
+  };
+  std::stable_sort(prompts.begin(), prompts.end(),
+                   [&](QWidget* a, QWidget* b) { return depth(a) < depth(b); });
+  return prompts;
+}
+
 }  // namespace
+
+void MinimisePromptsOver(QWidget& window) {
+  for (QWidget* prompt : PromptsOver(window))
+    prompt->setWindowState(prompt->windowState() | Qt::WindowMinimized);
+}
+
+void RestorePromptsOver(QWidget& window) {
+  const QList<QWidget*> prompts = PromptsOver(window);
+  for (QWidget* prompt : prompts) {
+    // Not hide() and show(): hiding a dialog ends its exec() as if it were cancelled.
+    if (prompt->isMinimized()) prompt->setWindowState(prompt->windowState() & ~Qt::WindowMinimized);
+    prompt->raise();
+  }
+  // Activating also brings back one the window manager left minimised without telling.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && prompts.contains(modal)) modal->activateWindow();
+}
 
 void QtUserPrompts::Message(const QString& text, const QString& title, Icon icon) {
   QMessageBox box(ToQtIcon(icon), TitleOrProgramName(title), text, QMessageBox::Ok, owner_);

@@ -19,3 +19,10 @@ class QtUserPrompts : public UserPrompts {
  private:
   QWidget* owner_;
 };
+
+// The prompts open over `window`: its dialogs and theirs. They go into the tray and come back
+// with it. A window manager minimises them with their window but may leave them minimised when
+// it comes back, and a modal prompt left so takes every key and click of the program.
+void MinimisePromptsOver(QWidget& window);
+// Shows the minimised ones again, the modal one on top with the focus.
+void RestorePromptsOver(QWidget& window);

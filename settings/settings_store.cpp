@@ -29,12 +29,14 @@ bool IsNumberOne(const std::optional<VariantValue>& record) {
 void SettingsStore::Set(QString& field, const QString& value, Key key) {
   if (field == value) return;
   field = value;
+  saved_ = false;
   Q_EMIT Changed(key);
 }
 
 void SettingsStore::SetPlayWhileLoading(bool checked) {
   if (play_while_loading_ == checked) return;
   play_while_loading_ = checked;
+  saved_ = false;
   Q_EMIT Changed(Key::kPlayWhileLoading);
 }
 
@@ -84,14 +86,16 @@ void SettingsStore::LoadSettings(const std::function<void(const QString&)>& appl
   if (SkinNameChoice() == SkinChoice::kSkin && apply_skin_by_name) apply_skin_by_name(SkinName());
 }
 
-bool SettingsStore::SaveSettings() const {
+bool SettingsStore::SaveSettingsAtEnd() { return saved_ || SaveSettings(); }
+
+bool SettingsStore::SaveSettings() {
   const QByteArray records = EncodeIntegerRecord(play_while_loading_ ? 1 : 0) +
                              EncodeStringRecord(background_choice_) +
                              EncodeStringRecord(hide_when_minimised_) +
                              EncodeStringRecord(skin_name_) + EncodeStringRecord(restore_page_);
 
   const QString path = SettingsFile();
-  return SaveFileSafely(path, [&](QIODevice& out) {
+  saved_ = SaveFileSafely(path, [&](QIODevice& out) {
     if (out.write(records) != records.size()) return false;
     // Bytes of an older, longer file past the new records stay where they were.
     QFile old(path);
@@ -108,6 +112,7 @@ bool SettingsStore::SaveSettings() const {
     }
     return true;
   });
+  return saved_;
 }
 
 bool SettingsStore::UsesLanguageFile() const {

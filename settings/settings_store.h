@@ -62,7 +62,11 @@ class SettingsStore : public QObject {
 
   // The exit step: writes the five records over conf.dat, keeping the bytes of a longer old
   // file after them. The old file stays untouched unless the whole new one could be written.
-  bool SaveSettings() const;
+  bool SaveSettings();
+
+  // The exit step of a run that can end several ways at once (the close, the session manager,
+  // a signal): SaveSettings() unless this run has already written the settings as they are.
+  bool SaveSettingsAtEnd();
 
   // True when LanguageValue() is "ingles" or "frances".
   bool UsesLanguageFile() const;
@@ -82,6 +86,8 @@ class SettingsStore : public QObject {
   QString skin_name_;
   QString restore_page_;
   QString language_value_;
+  // This run wrote conf.dat and no setting changed since.
+  bool saved_ = false;
 };
 
 // The language file of a language value: AppFolder's Ing.lng or Fra.lng, or empty for the

@@ -19,6 +19,7 @@
 #include "settings/start_mode.h"
 #include "shell/browser_menus.h"
 #include "shell/desktop_parts.h"
+#include "shell/end_signals.h"
 #include "shell/main_window.h"
 #include "shell/second_start_receiver.h"
 #include "shell/splash_window.h"
@@ -27,6 +28,7 @@
 int main(int argc, char** argv) {
   PrepareWebEngine();
   QApplication app(argc, argv);
+  QuitOnEndSignals();
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // The main window may sit in the tray with no window shown; the program ends at its unload.
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
   // Every window without an icon of its own, the prompts included.
   QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
 
+  // A copy already runs: it gets this command line, and this one ends. The converter-only and
+  // upload-only starts hand over too, so a file joins the running converter's list and two
+  // uploads never run at once.
+  if (HandOffToRunningMainProgram(command_line)) return 0;
   switch (values.StartupMode()) {
     case StartMode::kConverter: {
       values.SetExitOnTaskClose(TaskClose::kEndProgram);
@@ -76,8 +82,6 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // A copy already runs: it gets this command line, and this one ends.
-  if (HandOffToRunningMainProgram(command_line)) return 0;
   PrepareSaving(prompts);
   UploadFlow upload(context, {});
   upload.SetAppearance(&appearance);
@@ -94,6 +98,12 @@ int main(int argc, char** argv) {
       QCoreApplication::quit();
       return;
     }
+    // However the run ends from here on (the close, the session manager, a signal), conf.dat is
+    // written once. A copy that handed over never gets here: it leaves the settings alone.
+    const auto save_at_end = [&settings] { settings.SaveSettingsAtEnd(); };
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &settings, save_at_end);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &settings, save_at_end,
+                     Qt::DirectConnection);
     // No prompts of the program's: the browser's questions open over its own window, as the
     // main window is hidden while it is open.
     AppContext browser_context = context;

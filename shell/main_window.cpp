@@ -14,6 +14,7 @@
 
 #include "appearance/main_window_skin.h"
 #include "common/paths.h"
+#include "common/qt_user_prompts.h"
 #include "common/user_prompts.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
@@ -255,12 +256,15 @@ void MainWindow::changeEvent(QEvent* event) {
   if (isMinimized()) {
     if (!shell_.HidesIntoTray()) return;
     tray_->show();
+    MinimisePromptsOver(*this);
     // Hiding inside the state change itself confuses some window managers.
     QTimer::singleShot(0, this, [this] {
       if (isMinimized()) hide();
     });
   } else if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
     tray_->hide();
+    // Once the window is mapped again, so the prompts land over it.
+    QTimer::singleShot(0, this, [this] { RestorePromptsOver(*this); });
   }
 }
 

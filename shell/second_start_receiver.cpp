@@ -93,7 +93,5 @@ bool RegisterMainWindowOrHandOff(QWidget& main_window, const QString& command_li
 }
 
 bool HandOffToRunningMainProgram(const QString& command_line) {
-  // Stands in for the main window the splash would load: it only carries the hand-off.
-  QObject stand_in;
-  return RegisterOrHandOff(&stand_in, MainInstanceName(), nullptr, true, command_line).has_value();
+  return HandOffToRunningCopy(MainInstanceName(), command_line).has_value();
 }

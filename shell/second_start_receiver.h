@@ -58,6 +58,7 @@ QString MainInstanceName();
 bool RegisterMainWindowOrHandOff(QWidget& main_window, const QString& command_line,
                                  SecondStartServices services);
 
-// The splash's test: when a copy already runs, hand `command_line` over to it; true then, and
-// the caller ends.
+// The test of every start before its first window: when a copy already runs, hand
+// `command_line` over to it; true then, and the caller ends. The name stays free: only the main
+// window takes it.
 bool HandOffToRunningMainProgram(const QString& command_line);

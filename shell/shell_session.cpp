@@ -59,7 +59,7 @@ ShellSession::CloseAnswer ShellSession::CloseRequested() {
 
 void ShellSession::Unload() {
   RemoveTransferFiles();
-  if (!context_.settings->SaveSettings()) {
+  if (!context_.settings->SaveSettingsAtEnd()) {
     qCWarning(lcShell) << "could not write the settings; the old conf.dat stays";
   }
   if (context_.end_program) context_.end_program();

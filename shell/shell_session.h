@@ -31,7 +31,8 @@ class ShellSession {
   // The close box (or "Salir"): while a pass runs it cancels the pass and says "Video
   // cancelado"; while an upload runs it says "Video Subiendo"; the window stays in both.
   CloseAnswer CloseRequested();
-  // Removes the scratch files, writes the settings and ends the program.
+  // Removes the scratch files, writes the settings (unless this run's end wrote them already)
+  // and ends the program.
   void Unload();
 
  private:

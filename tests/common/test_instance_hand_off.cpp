@@ -1,6 +1,7 @@
 // The single-instance hand-off between real processes of one user.
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/instance_hand_off.h"
@@ -21,9 +22,12 @@ class InstanceHandOffTest : public QObject {
 
  private:
   TestHome home_;
+  // The environment of the copies a test starts; each test begins with the run's own.
+  QProcessEnvironment env_;
 
   // Starts a copy and waits for its first line.
   QString StartCopy(QProcess& process, const QStringList& command_line) {
+    process.setProcessEnvironment(env_);
     process.start(PeerPath(), QStringList{QString::fromLatin1(kName)} + command_line);
     if (!process.waitForStarted()) return {};
     while (!process.canReadLine()) {
@@ -57,6 +61,64 @@ class InstanceHandOffTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() { QVERIFY(home_.isValid()); }
+  void init() { env_ = QProcessEnvironment::systemEnvironment(); }
+
+  // With no runtime folder every desktop of the user (and every user) meets in the temporary
+  // folder: the display, or else the session, keeps them apart.
+  void OneCopyPerDesktopWithoutRuntimeFolder_data() {
+    QTest::addColumn<QStringList>("first");   // DISPLAY, XDG_SESSION_ID of the running copy
+    QTest::addColumn<QStringList>("second");  // the same of the later copy
+    QTest::addColumn<QString>("second_says");
+    QTest::newRow("same display") << QStringList{":91", ""} << QStringList{":91", ""} << "handed";
+    QTest::newRow("same display, screen named")
+        << QStringList{":91", ""} << QStringList{":91.0", ""} << "handed";
+    QTest::newRow("other display") << QStringList{":91", ""} << QStringList{":92", ""} << "primary";
+    QTest::newRow("display on another host")
+        << QStringList{"localhost:10.0", ""} << QStringList{":10", ""} << "primary";
+    QTest::newRow("no display, other session")
+        << QStringList{"", "3"} << QStringList{"", "4"} << "primary";
+  }
+  void OneCopyPerDesktopWithoutRuntimeFolder() {
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QString, second_says);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const auto desktop = [&](const QStringList& values) {
+      env_ = QProcessEnvironment::systemEnvironment();
+      env_.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      env_.insert(QStringLiteral("TMPDIR"), temp.path());
+      env_.insert(QStringLiteral("DISPLAY"), values[0]);
+      env_.insert(QStringLiteral("XDG_SESSION_ID"), values[1]);
+    };
+    desktop(first);
+    QProcess running;
+    QCOMPARE(StartCopy(running, {}), QStringLiteral("primary"));
+    desktop(second);
+    QProcess later;
+    QCOMPARE(StartCopy(later, {QStringLiteral("b")}), second_says);
+    if (second_says == u"handed") {
+      QCOMPARE(Received(running, 1), QStringList{QStringLiteral("b ")});
+      QVERIFY(later.waitForFinished(10000));
+    } else {
+      Quit(later);
+    }
+    desktop(first);
+    Quit(running);
+  }
+
+  void HandOffWithoutTakingTheName() {
+    const QString name = QString::fromLatin1(kName);
+    // No copy runs: nothing is sent and the name stays free for the next start.
+    QVERIFY(!HandOffToRunningCopy(name, QStringLiteral("convertir")));
+    QProcess primary;
+    QCOMPARE(StartCopy(primary, {}), QStringLiteral("primary"));
+    QCOMPARE(HandOffToRunningCopy(name, QStringLiteral("subir_video")),
+             std::optional<qint64>(primary.processId()));
+    QCOMPARE(Received(primary, 1), QStringList{QStringLiteral("subir_video ")});
+    Quit(primary);
+  }
 
   void SecondCopyHandsItsCommandLineOverAndEnds_data() {
     QTest::addColumn<QStringList>("arguments");

@@ -68,6 +68,31 @@ class SettingsStoreTest : public QObject {
     QCOMPARE(ReadAll(ConfDat()), kExample);
   }
 
+  // The ways a run ends come one after another (the close, then the quit; the session
+  // manager, then its signal): the settings are written at the first and again only after a
+  // change. A conf.dat removed in between shows whether a later end wrote.
+  void EndOfRunWritesOncePerChange_data() {
+    QTest::addColumn<bool>("saved_before");
+    QTest::addColumn<bool>("changed_after");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("first end") << false << false << true;
+    QTest::newRow("second end") << true << false << false;
+    QTest::newRow("option chosen between the ends") << true << true << true;
+  }
+  void EndOfRunWritesOncePerChange() {
+    QFETCH(bool, saved_before);
+    QFETCH(bool, changed_after);
+    QFETCH(bool, written);
+    WriteAll(ConfDat(), kExample);
+    store_->LoadSettings();
+    if (saved_before) QVERIFY(store_->SaveSettingsAtEnd());
+    if (changed_after) store_->SetPlayWhileLoading(true);
+    QFile::remove(ConfDat());
+    QVERIFY(store_->SaveSettingsAtEnd());
+    QCOMPARE(QFile::exists(ConfDat()), written);
+    if (written) QCOMPARE(ReadAll(ConfDat()).at(2), changed_after ? '\x01' : '\x00');
+  }
+
   void LongerFileKeepsItsTail() {
     WriteAll(ConfDat(), kExample + "ABCDEF");
     store_->LoadSettings();

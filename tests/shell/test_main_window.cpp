@@ -1,13 +1,17 @@
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
 #include "common/paths.h"
+#include "common/qt_user_prompts.h"
 #include "i18n/lookup_text.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"
@@ -186,6 +190,69 @@ class MainWindowTest : public QObject {
 
     window.showNormal();
     QVERIFY(!window.TrayIcon()->isVisible());
+  }
+
+  // A prompt open when the window goes into the tray comes back with it and takes keys again:
+  // the window manager minimises it with the window, and nothing else would show it again.
+  void PromptOpenWhenHiddenComesBackWithTheWindow_data() {
+    QTest::addColumn<bool>("question");
+    QTest::newRow("message") << false;
+    QTest::newRow("question") << true;
+  }
+  void PromptOpenWhenHiddenComesBackWithTheWindow() {
+    QFETCH(bool, question);
+    context_.settings.SetHideWhenMinimised(QStringLiteral("1"));
+    MainWindow window(context_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The prompt holds the test's own flow until it is answered: the user's steps run from a
+    // timer inside it, each once the one before has shown its effect.
+    enum class Step { kMinimise, kRestore, kAnswer, kDone } step = Step::kMinimise;
+    QPointer<QDialog> box;
+    bool came_back = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, &window, [&] {
+      switch (step) {
+        case Step::kMinimise:
+          box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          if (box == nullptr) return;
+          window.setWindowState(Qt::WindowMinimized);
+          step = Step::kRestore;
+          return;
+        case Step::kRestore:
+          if (!window.isHidden()) return;
+          // The window manager's part: a dialog goes with the window it belongs to.
+          box->setWindowState(Qt::WindowMinimized);
+          Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+          step = Step::kAnswer;
+          return;
+        case Step::kAnswer:
+          if (box->isMinimized() || QApplication::activeWindow() != box) return;
+          came_back = window.isVisible() && box->isVisible();
+          // Enter presses the default button, as on any prompt the user can see.
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          step = Step::kDone;
+          return;
+        case Step::kDone:
+          return;
+      }
+    });
+    user.start(10);
+    // A prompt that never comes back is closed, so the test fails instead of hanging.
+    QTimer::singleShot(10000, &window, [&] {
+      if (box != nullptr) box->reject();
+    });
+    UserPrompts::Answer answer = UserPrompts::Answer::kYes;
+    QtUserPrompts prompts(&window);
+    if (question) {
+      answer = prompts.Question(QStringLiteral("¿Seguir?"));
+    } else {
+      prompts.Message(QStringLiteral("Video cancelado"));
+    }
+    QCOMPARE(step, Step::kDone);
+    QVERIFY(came_back);
+    QCOMPARE(answer, UserPrompts::Answer::kYes);
   }
 
   void ConnectionCheckAtLoadButNotAtALogonStart() {
