@@ -49,9 +49,22 @@ class AddressBoxAccessible : public QAccessibleWidget {
   explicit AddressBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
   QString text(QAccessible::Text which) const override {
-    if (which == QAccessible::Value) return static_cast<QComboBox*>(widget())->currentText();
+    if (which == QAccessible::Value) return Box()->currentText();
     return QAccessibleWidget::text(which);
   }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction();
+  }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction()) {
+      Box()->showPopup();
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+
+ private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 constexpr char kAddressBoxName[] = "CboDir";

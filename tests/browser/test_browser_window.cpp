@@ -272,6 +272,9 @@ class BrowserWindowTest : public QObject {
     QCOMPARE(cbo_dir_accessible->role(), QAccessible::ComboBox);
     QCOMPARE(cbo_dir_accessible->text(QAccessible::Name), u"Dirección"_s);
     QCOMPARE(cbo_dir_accessible->text(QAccessible::Value), Url(u"/dailymotion/two"_s));
+    cbo_dir_accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(cbo_dir->view()->isVisible());
+    cbo_dir->hidePopup();
     // Disabled until the site check has seen a site's page.
     window->QueueAddress();
     QVERIFY(rig_->main.Queue()->Queue().Addresses().isEmpty());
