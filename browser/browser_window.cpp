@@ -1,5 +1,7 @@
 #include "browser/browser_window.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -8,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyle>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "appearance/appearance.h"
@@ -37,6 +41,40 @@ constexpr int kFrameHeightTwips = 510;
 constexpr int kBrowserLeftTwips = 105;
 constexpr int kBrowserTopTwips = 1140;
 constexpr int kListWidthTwips = 3600;
+
+// Qt names an editable combo for screen readers on Linux by its text, here an address that
+// changes with every page: the address box keeps its own name, and its address is its value.
+class AddressBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit AddressBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text which) const override {
+    if (which == QAccessible::Value) return Box()->currentText();
+    return QAccessibleWidget::text(which);
+  }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction();
+  }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction()) {
+      Box()->showPopup();
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+
+ private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+constexpr char kAddressBoxName[] = "CboDir";
+
+QAccessibleInterface* AddressBoxAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != u"QComboBox" || object->objectName() != QLatin1String(kAddressBoxName)) {
+    return nullptr;
+  }
+  return new AddressBoxAccessible(static_cast<QComboBox*>(object));
+}
 
 enum Button { kBack, kForward, kHome, kRefresh, kStop, kDownload, kGo, kFavourites, kAddFavourite };
 
@@ -93,19 +131,29 @@ void BrowserWindow::BuildControls() {
   }
   add_button(kDownload, "Command6", QStringLiteral("Descargar Video"))->setEnabled(false);
 
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(AddressBoxAccessibleFactory);
+    return true;
+  }();
+  static_cast<void>(factory_installed);
   address_box_ = new QComboBox(this);
-  address_box_->setObjectName(QStringLiteral("CboDir"));
+  address_box_->setObjectName(QLatin1String(kAddressBoxName));
   address_box_->setEditable(true);
   address_box_->setInsertPolicy(QComboBox::NoInsert);
   address_box_->setEditText(session_->InitialAddressBoxText());
   address_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kDireccion));
-  address_box_->lineEdit()->installEventFilter(this);
+  // The combo holds the focus for its line edit and hands keys on to it directly, past any
+  // filter on the line edit: Enter is caught on the combo.
+  address_box_->installEventFilter(this);
   // The completion offers the addresses of this and earlier runs.
   auto* completer = new QCompleter(new QStringListModel(run_.History().Addresses(), this), this);
   completer->setObjectName(QStringLiteral("AddressCompleter"));
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setFilterMode(Qt::MatchContains);
   address_box_->setCompleter(completer);
+  // While the completion list is open it takes the keys; installed after the completer's own
+  // filter, this one sees Enter first.
+  completer->popup()->installEventFilter(this);
 
   add_button(kGo, "Command7", RuntimeText(RuntimeTextKey::kIr));
   const QString favourites = RuntimeText(RuntimeTextKey::kFavoritostit);
@@ -121,6 +169,7 @@ void BrowserWindow::BuildControls() {
   view_->setObjectName(QStringLiteral("WebBrowser1"));
   view_->setAccessibleName(RuntimeText(RuntimeTextKey::kPaginaweb));
   view_->setPage(new GuardedWebPage(services_.profile, services_.open_outside, view_));
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
   favourites_list_ = new QListWidget(this);
   favourites_list_->setObjectName(QStringLiteral("List1"));
@@ -153,6 +202,7 @@ void BrowserWindow::ConnectView() {
   connect(favourites_list_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { OpenFavourite(favourites_list_->row(item)); });
 
+  connect(view_, &QWidget::customContextMenuRequested, this, &BrowserWindow::ShowPageMenu);
   connect(view_, &QWebEngineView::loadStarted, session_, &BrowserSession::LoadStarted);
   connect(view_, &QWebEngineView::loadFinished, session_, &BrowserSession::LoadFinished);
   connect(view_, &QWebEngineView::urlChanged, session_, [this](const QUrl& url) {
@@ -186,6 +236,20 @@ bool BrowserWindow::Navigate(const QString& address) {
   }
   view_->setUrl(url);
   return true;
+}
+
+void BrowserWindow::ShowPageMenu(const QPoint& position) {
+  QMenu* menu = view_->createStandardContextMenu();
+  // Every download a page starts is refused and no page source opens inside the program: these
+  // would do nothing.
+  for (const QWebEnginePage::WebAction left_out :
+       {QWebEnginePage::SavePage, QWebEnginePage::ViewSource, QWebEnginePage::DownloadLinkToDisk,
+        QWebEnginePage::DownloadImageToDisk, QWebEnginePage::DownloadMediaToDisk}) {
+    menu->removeAction(view_->pageAction(left_out));
+  }
+  menu->setObjectName(QStringLiteral("PageMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(view_->mapToGlobal(position));
 }
 
 void BrowserWindow::Go() {
@@ -257,12 +321,21 @@ void BrowserWindow::OpenSiteShortcut(const QString& item_name) {
 }
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == address_box_->lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Go();
-      return true;
-    }
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
+  QAbstractItemView* completions = address_box_->completer()->popup();
+  if (watched == completions && completions->isVisible()) {
+    // Enter on a highlighted completion goes there; otherwise to what was typed.
+    const QModelIndex chosen = completions->currentIndex();
+    completions->hide();
+    if (chosen.isValid()) address_box_->setEditText(chosen.data().toString());
+    Go();
+    return true;
+  }
+  if (watched == address_box_) {
+    Go();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

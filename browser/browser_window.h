@@ -91,6 +91,8 @@ class BrowserWindow : public QWidget {
   void BuildControls();
   void ConnectView();
   void Go();
+  // The page's own menu at `position` in the view, without the items that would do nothing.
+  void ShowPageMenu(const QPoint& position);
   void DownloadVideo();
   void LayOut();
   UserPrompts& Prompts();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "common/paths.h"
 #include "common/user_prompts.h"
@@ -10,6 +11,19 @@
 #include "download/temp_files.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
+
+QString AddressToFetch(const QString& box_text) {
+  static const QRegularExpression kPastedAfterPrefix(
+      QStringLiteral("^http://\\s*([a-z][a-z0-9+.-]*://.*)$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  QString address = box_text.trimmed();
+  // A second paste into the same box leaves the prefix twice.
+  for (QRegularExpressionMatch match = kPastedAfterPrefix.match(address); match.hasMatch();
+       match = kPastedAfterPrefix.match(address)) {
+    address = match.captured(1);
+  }
+  return address;
+}
 
 DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObject* parent)
     : QObject(parent),
@@ -132,8 +146,7 @@ void DownloadSession::EndPassWith(PassOutcome outcome) {
 
 void DownloadSession::RequestDownload() {
   if (PassRunning()) return;
-  // A pasted address often carries blanks or a line end around it.
-  SetPageAddress(page_address_.trimmed());
+  SetPageAddress(AddressToFetch(page_address_));
   BeginPass();
   // The page fetch removes the fetched files, one of which the save may still be copying.
   if (Saving()) {

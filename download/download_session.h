@@ -16,6 +16,11 @@
 
 struct AppContext;
 
+// The address a "Descargar" fetches from the address box's text: without the blanks and line
+// ends a paste brings around it, and without the box's own "http://" when a whole address with
+// a scheme of its own was pasted after it ("http://https://host/v" is "https://host/v").
+QString AddressToFetch(const QString& box_text);
+
 // The download state the main window owns: a pass from a page address to a saved file. It
 // sequences the page resolver (page -> video) and the transfer pass (video -> file in place).
 // Only one pass runs at a time; the window shows a running pass as its address box and

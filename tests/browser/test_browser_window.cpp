@@ -1,10 +1,13 @@
 // The browser window Form6 with the real web engine against loopback pages, the site domains
 // pointed at paths of one local server, and the real main window and queue behind it.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +23,7 @@
 #include "browser/web_engine_setup.h"
 #include "common/host_settings.h"
 #include "common/paths.h"
+#include "common/qt_translations.h"
 #include "queue/queue_window.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -110,6 +114,12 @@ class BrowserWindowTest : public QObject {
   bool NavigateAndWait(BrowserWindow* window, const QString& path) {
     window->Navigate(Url(path));
     return WaitLoaded(window, Url(path));
+  }
+
+  // Where a keyboard's key goes: an open completion list, else the focused control.
+  static QWidget* KeyboardTarget() {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr ? popup : QApplication::focusWidget();
   }
 
   template <typename T>
@@ -257,6 +267,14 @@ class BrowserWindowTest : public QObject {
     QVERIFY(WaitLoaded(window, Url(u"/dailymotion/two"_s)));
     auto* cbo_dir = Control<QComboBox>(window, "CboDir");
     QCOMPARE(cbo_dir->currentText(), Url(u"/dailymotion/two"_s));
+    // A screen reader hears the box's name, and the address as its value.
+    QAccessibleInterface* cbo_dir_accessible = QAccessible::queryAccessibleInterface(cbo_dir);
+    QCOMPARE(cbo_dir_accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(cbo_dir_accessible->text(QAccessible::Name), u"Dirección"_s);
+    QCOMPARE(cbo_dir_accessible->text(QAccessible::Value), Url(u"/dailymotion/two"_s));
+    cbo_dir_accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(cbo_dir->view()->isVisible());
+    cbo_dir->hidePopup();
     // Disabled until the site check has seen a site's page.
     window->QueueAddress();
     QVERIFY(rig_->main.Queue()->Queue().Addresses().isEmpty());
@@ -266,11 +284,14 @@ class BrowserWindowTest : public QObject {
     QCOMPARE(rig_->main.Queue()->Queue().Statuses().size(), 1);
 
     // Typing needs Enter (or "Ir"); choosing from the list navigates at once.
-    cbo_dir->lineEdit()->setFocus();
-    cbo_dir->lineEdit()->selectAll();
-    QTest::keyClicks(cbo_dir->lineEdit(), Url(u"/dailymotion/three"_s));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(cbo_dir->lineEdit(), Qt::LeftButton, {}, QPoint(8, cbo_dir->height() / 2));
+    QTest::keyClick(KeyboardTarget(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar typed : Url(u"/dailymotion/three"_s))
+      QTest::keyClicks(KeyboardTarget(), typed);
+    QCOMPARE(cbo_dir->currentText(), Url(u"/dailymotion/three"_s));
     QCOMPARE(window->View()->url().toString(), Url(u"/dailymotion/two"_s));
-    QTest::keyClick(cbo_dir->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(KeyboardTarget(), Qt::Key_Return);
     QVERIFY(WaitLoaded(window, Url(u"/dailymotion/three"_s)));
     // Home, one, two, three: every completed navigation, in order.
     QCOMPARE(cbo_dir->count(), 4);
@@ -282,6 +303,61 @@ class BrowserWindowTest : public QObject {
     const QStringList completion = rig_->launcher.Run().History().Addresses();
     QCOMPARE(completion.first(), Url(u"/dailymotion/one"_s));
     QVERIFY(completion.contains(Url(u"/dailymotion/three"_s)));
+  }
+
+  // With the completion list open, Enter goes to the highlighted address, or else to the
+  // typed one.
+  void EnterWithTheCompletionListOpen_data() {
+    QTest::addColumn<bool>("highlight");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("a completion highlighted") << true << "/dailymotion/one";
+    QTest::newRow("none highlighted") << false << "/dailymotion/o";
+  }
+  void EnterWithTheCompletionListOpen() {
+    QFETCH(bool, highlight);
+    QFETCH(QString, loaded);
+    server_.Route("/dailymotion/o", TestHttpResponse::Ok(Page("o")));
+    BrowserWindow* window = Open();
+    QVERIFY(NavigateAndWait(window, u"/dailymotion/one"_s));
+    QVERIFY(NavigateAndWait(window, u"/dailymotion/two"_s));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* cbo_dir = Control<QComboBox>(window, "CboDir");
+    QTest::mouseClick(cbo_dir->lineEdit(), Qt::LeftButton, {}, QPoint(8, cbo_dir->height() / 2));
+    QTest::keyClick(KeyboardTarget(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar typed : Url(u"/dailymotion/o"_s)) QTest::keyClicks(KeyboardTarget(), typed);
+    QAbstractItemView* completions = cbo_dir->completer()->popup();
+    QTRY_VERIFY(completions->isVisible());
+    if (highlight) QTest::keyClick(KeyboardTarget(), Qt::Key_Down);
+    QTest::keyClick(KeyboardTarget(), Qt::Key_Return);
+    QVERIFY(!completions->isVisible());
+    QVERIFY(WaitLoaded(window, Url(loaded)));
+  }
+
+  // In a Spanish session the page's own menu is Spanish, and it offers nothing the program
+  // refuses to do (saving, a page's source, a page's downloads).
+  void PageMenuSpeaksTheLanguageAndOffersOnlyWhatWorks() {
+    const QList<QTranslator*> translators = InstallQtTranslations(u"es"_s);
+    const auto uninstall = qScopeGuard([&] { qDeleteAll(translators); });
+    BrowserWindow* window = Open();
+    QVERIFY(NavigateAndWait(window, u"/dailymotion/one"_s));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget* surface = window->View()->focusProxy();
+    QVERIFY(surface != nullptr);
+    const QPoint free_spot(surface->width() / 2, surface->height() / 2);
+    QTest::mouseClick(surface, Qt::RightButton, {}, free_spot);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{u"Atrás"_s, u"Adelante"_s, u"Recargar"_s}));
+    const QWebEngineView* view = window->View();
+    for (const auto left_out : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource}) {
+      QVERIFY2(!menu->actions().contains(view->pageAction(left_out)),
+               qPrintable(view->pageAction(left_out)->text()));
+    }
+    menu->close();
   }
 
   void ReopeningStartsAtThePageLeft() {

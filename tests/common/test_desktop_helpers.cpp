@@ -170,14 +170,13 @@ class DesktopHelpersTest : public QObject {
   void QtTranslationsFollowTheLanguage() {
     QFETCH(QString, language);
     QFETCH(bool, installed);
-    QTranslator* translator = InstallQtTranslations(language);
-    QCOMPARE(translator != nullptr, installed);
+    const QList<QTranslator*> translators = InstallQtTranslations(language);
+    QCOMPARE(!translators.isEmpty(), installed);
     QMessageBox box(QMessageBox::Question, u"t"_s, u"x"_s,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     const QString cancel = box.button(QMessageBox::Cancel)->text().remove(u'&');
     const QString open = QCoreApplication::translate("QFileDialog", "Open");
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
+    qDeleteAll(translators);
     QTEST(cancel, "cancel");
     QTEST(open, "file_dialog_title");
   }

@@ -141,6 +141,37 @@ class DownloadSessionTest : public QObject {
              page);
   }
 
+  // The box starts with "http://"; an address pasted after it rather than over it is taken
+  // whole. Anything else keeps the prefix, even a scheme further on in the address.
+  void AddressPastedAfterTheBoxPrefixIsTaken_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("fetched");
+    QTest::newRow("https after the prefix") << "http://https://www.youtube.com/watch?v=a"
+                                            << "https://www.youtube.com/watch?v=a";
+    QTest::newRow("http after the prefix") << "http://http://host/v"
+                                           << "http://host/v";
+    QTest::newRow("pasted twice") << "http://http://http://host/v"
+                                  << "http://host/v";
+    QTest::newRow("blank and line end from the paste") << " http:// https://host/v\r\n"
+                                                       << "https://host/v";
+    QTest::newRow("prefix in capitals") << "HTTP://https://host/v"
+                                        << "https://host/v";
+    QTest::newRow("typed after the prefix") << "http://host/v"
+                                            << "http://host/v";
+    QTest::newRow("a scheme inside the query stays") << "http://host/r?u=https://other/v"
+                                                     << "http://host/r?u=https://other/v";
+    QTest::newRow("port and user are no scheme") << "http://user:pw@host:8080/v"
+                                                 << "http://user:pw@host:8080/v";
+    QTest::newRow("the prefix alone") << "http://"
+                                      << "http://";
+    QTest::newRow("another box's https prefix is kept") << "https://http://host/v"
+                                                        << "https://http://host/v";
+  }
+  void AddressPastedAfterTheBoxPrefixIsTaken() {
+    QFETCH(QString, box);
+    QTEST(AddressToFetch(box), "fetched");
+  }
+
   // Timer1 fires once, 6 s after the transfer's start, whenever the transfer ends: it opens the
   // file being fetched, or the saved one once the pass has saved it; a failed or cancelled
   // pass stops it. The wait is long here and shortened once the pass has ended, so the order is

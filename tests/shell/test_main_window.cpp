@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "i18n/lookup_text.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_http_server.h"
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -128,6 +130,37 @@ class MainWindowTest : public QObject {
     text1->setText(QStringLiteral("http://127.0.0.1/v"));
     QTest::keyClick(text1, Qt::Key_Return);
     QCOMPARE(clicks.count(), 1);
+  }
+
+  // A click into the focused box places the caret after its "http://", so a paste lands behind
+  // it; Enter still fetches the pasted address.
+  void PasteBehindTheStartTextFetchesThePastedAddress() {
+    TestHttpServer server;
+    server.Route("/watch?v=pasted", TestHttpResponse::Status(404));
+    const QString page = server.Url(QStringLiteral("/watch?v=pasted"));
+    MainWindow window(context_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* text1 = Child<QLineEdit>(window, "Text1");
+    QCOMPARE(text1->text(), QStringLiteral("http://"));
+    const QPoint end_of_text(text1->width() - 4, text1->height() / 2);
+    if (QApplication::focusWidget() != text1) {
+      QTest::mouseClick(text1, Qt::LeftButton, {}, end_of_text);
+      QTRY_VERIFY(text1->hasSelectedText());
+    }
+    QTest::mouseClick(text1, Qt::LeftButton, {}, end_of_text);
+    QVERIFY(!text1->hasSelectedText());
+    QGuiApplication::clipboard()->setText(page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text1->text(), QStringLiteral("http://") + page);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(window.Session().PageAddress(), page);
+    QCOMPARE(text1->text(), page);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Session().PassRunning(), 10000);
+    QCOMPARE(prompts_.asked().size(), 1);
+    QVERIFY2(!prompts_.asked().front().text.contains(QStringLiteral("http:80")),
+             qPrintable(prompts_.asked().front().text));
   }
 
   void CloseDuringAPassCancelsItInstead() {
