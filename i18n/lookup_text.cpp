@@ -7,7 +7,6 @@
 
 #include "common/ini_reader.h"
 #include "i18n/i18n_log.h"
-#include "i18n/text_keys.h"
 
 namespace {
 
@@ -32,14 +31,18 @@ struct TextCache {
   QHash<QString, QString> values;
 };
 
-QSet<QString> ProgramKeys() {
-  QSet<QString> keys;
-  for (const KeyText& text : AllKeyTexts()) keys.insert(text.key.toString().toCaseFolded());
+QSet<QString>& KeysReadTogether() {
+  static QSet<QString> keys;
   return keys;
 }
 
-std::optional<QString> FileText(const QString& path, const QString& folded_key) {
+TextCache& Cache() {
   static TextCache cache;
+  return cache;
+}
+
+std::optional<QString> FileText(const QString& path, const QString& folded_key) {
+  TextCache& cache = Cache();
   const QFileInfo info(path);
   const bool exists = !path.isEmpty() && info.exists();
   const qint64 size = exists ? info.size() : -1;
@@ -51,7 +54,7 @@ std::optional<QString> FileText(const QString& path, const QString& folded_key) 
     cache.size = size;
     cache.modified = modified;
     cache.values.clear();
-    if (cache.read_keys.isEmpty()) cache.read_keys = ProgramKeys();
+    if (cache.read_keys.isEmpty()) cache.read_keys = KeysReadTogether();
     cache.read_keys.insert(folded_key);
     if (exists) {
       cache.values = ReadIniValues(path, kSection, cache.read_keys, IniEncoding::kAnsi);
@@ -79,6 +82,12 @@ void SetLanguageFile(const QString& path) {
     qCWarning(lcI18n) << "no language file at" << path << "; the Spanish texts are shown";
   }
   LanguageFileHolder() = path;
+}
+
+void SetKeysReadTogether(const QSet<QString>& folded_keys) {
+  KeysReadTogether() = folded_keys;
+  // Read again with them: a key the last reading did not look for is not known to be absent.
+  Cache() = TextCache{};
 }
 
 QString LookupText(const QString& key, const QString& default_text) {

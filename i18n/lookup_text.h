@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // The language file of this run: AppFolder + "/Ing.lng" or "/Fra.lng", or empty for the
@@ -12,3 +13,7 @@ void SetLanguageFile(const QString& path);
 // modification time since the last call is read again, an unchanged one is not. For the
 // window's thread only.
 QString LookupText(const QString& key, const QString& default_text);
+
+// The keys (case-folded) read from the file together with the first one asked for, so the file
+// is read once however many texts a window sets; any other key costs one more reading.
+void SetKeysReadTogether(const QSet<QString>& folded_keys);

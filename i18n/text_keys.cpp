@@ -432,6 +432,13 @@ QString RuntimeText(RuntimeTextKey which, std::initializer_list<QString> values)
 }
 
 QString LookupKeyText(const KeyText& text) {
+  static const bool keys_handed_over = [] {
+    QSet<QString> keys;
+    for (const KeyText& one : AllKeyTexts()) keys.insert(one.key.toString().toCaseFolded());
+    SetKeysReadTogether(keys);
+    return true;
+  }();
+  Q_UNUSED(keys_handed_over);
   return LookupText(text.key.toString(), text.spanish.toString());
 }
 
