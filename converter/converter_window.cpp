@@ -25,6 +25,7 @@
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "converter/converter_close.h"
+#include "converter/output_type_marks.h"
 #include "i18n/apply_texts.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
@@ -175,6 +176,7 @@ void ConverterWindow::BuildControls() {
   output_type_box_->addItems(OutputTypes());
   // The first entry is shown in the user's language; it still means the presets.
   output_type_box_->setItemText(0, LookupText(u"plantillas"_s, OutputTypes().first()));
+  MarkUnwritableTypes(*output_type_box_);
   Place(output_type_box_, 1680, 570, 1800, 330);
   label2->setBuddy(output_type_box_);
   connect(output_type_box_, &QComboBox::activated, this, [this](int index) {
