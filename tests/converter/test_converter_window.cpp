@@ -235,6 +235,8 @@ class ConverterWindowTest : public QObject {
              u"El convertidor no puede crear archivos .IFF."_s);
     QVERIFY(model->item(combo1->findText(u".mp4"_s))->isEnabled());
     Choose(combo1, u".gif"_s);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
     combo1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), combo1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
