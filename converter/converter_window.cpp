@@ -125,6 +125,7 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   setWindowTitle(u"Convertidor de Videos"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
+  surface_ = PutOnScrolledSurface(*this);
   ApplyWindowTexts(this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
   NameForScreenReaders();
@@ -137,8 +138,6 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   // The window opens in preset mode: Combo1 starts at "Plantillas".
   Refresh();
 }
-
-ConverterWindow::~ConverterWindow() = default;
 
 QString ConverterWindow::OpenFilter() {
   return RuntimeText(RuntimeTextKey::kFiltromedia) +
@@ -455,7 +454,8 @@ void ConverterWindow::PlaceForLayout(bool presets) {
   }
   Move(info_frame_, 5280, presets ? 5880 : 2760);
   Move(batch_list_, 360, presets ? 8280 : 5760);
-  setFixedSize(Px(kWindowWidth), Px(presets ? kPresetsHeight : kPanelsHeight));
+  FitScrolledWindow(*this, *surface_,
+                    QSize(Px(kWindowWidth), Px(presets ? kPresetsHeight : kPanelsHeight)));
 }
 
 void ConverterWindow::ChooseFile() {
@@ -594,5 +594,6 @@ void ConverterWindow::closeEvent(QCloseEvent* event) {
 
 void ConverterWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  PlaceForLayout(session_.PresetLayout());  // the screen is known now
   CentreAtFirstShow(*this, centred_);
 }
