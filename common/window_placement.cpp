@@ -72,14 +72,19 @@ QWidget* PutOnScrolledSurface(QWidget& window) {
 
 void FitScrolledWindow(QWidget& window, QWidget& surface, const QSize& drawn) {
   surface.setFixedSize(drawn);
+  auto* scroll = qobject_cast<QScrollArea*>(surface.parentWidget()->parentWidget());
   const QRect area = FreeArea(window);
   const int free_height =
       area.isEmpty() ? drawn.height() : area.height() - FrameExtra(window).height();
-  if (drawn.height() <= free_height) {
+  // The bar is set, not left to the scroll area: it kept a bar from the taller layout.
+  const bool shortened = drawn.height() > free_height;
+  if (scroll != nullptr) {
+    scroll->setVerticalScrollBarPolicy(shortened ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  }
+  if (!shortened) {
     window.setFixedSize(drawn);
     return;
   }
-  auto* scroll = qobject_cast<QScrollArea*>(surface.parentWidget()->parentWidget());
   const int bar = scroll != nullptr ? scroll->verticalScrollBar()->sizeHint().width() : 0;
   window.setFixedSize(drawn.width() + bar, std::max(free_height, 0));
 }

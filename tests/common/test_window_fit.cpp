@@ -54,6 +54,11 @@ class WindowFitTest : public QObject {
     QVERIFY(window.rect().contains(centre));
     QTest::mouseClick(window.childAt(centre), Qt::LeftButton);
     QVERIFY(clicked);
+
+    // A shorter layout afterwards takes the bar away again.
+    FitScrolledWindow(window, *surface, QSize(300, 100));
+    QCOMPARE(window.size(), QSize(300, 100));
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
   }
 
   // A window larger than the free area keeps its top left corner, and so its title bar, on
