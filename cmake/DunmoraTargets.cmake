@@ -91,6 +91,12 @@ function(dunmora_check_core_targets)
   endforeach()
 endfunction()
 
+# The runtime folder of every test run: without one Qt makes /tmp/runtime-<user> and leaves
+# it there.
+set(DUNMORA_TEST_RUNTIME ${CMAKE_BINARY_DIR}/tests/runtime)
+file(MAKE_DIRECTORY ${DUNMORA_TEST_RUNTIME})
+file(CHMOD ${DUNMORA_TEST_RUNTIME} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # dunmora_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
 # One Qt Test executable run by ctest. GUI tests run on the offscreen platform.
 function(dunmora_add_test name)
@@ -99,7 +105,8 @@ function(dunmora_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE dunmora_base Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "DUNMORA_APP_FOLDER=${DUNMORA_APP_FOLDER}")
+  set(env "QT_QPA_PLATFORM=offscreen" "DUNMORA_APP_FOLDER=${DUNMORA_APP_FOLDER}"
+    "XDG_RUNTIME_DIR=${DUNMORA_TEST_RUNTIME}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   # The program honours the user's proxy; a test's requests go only to its own servers on
   # 127.0.0.1, whatever proxy the machine that runs it names.

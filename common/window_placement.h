@@ -7,7 +7,8 @@
 class QWidget;
 
 // Moves `window` to the middle of the free area of its screen (the primary screen's while it
-// has none): left = (area width - window width) / 2, top likewise.
+// has none), with its frame once that is known, and never past the area's top left: a window
+// larger than the area keeps its title bar on the screen.
 void CentreOnScreen(QWidget& window);
 
 // Centres `window` at its first show only, so a window the user has moved stays there when it
@@ -22,3 +23,12 @@ QPoint PlaceInside(const QRect& frame, const QRect& area);
 // when no screen is there). `outer`: the window's size with its frame; empty, its frame
 // geometry's, which is known only once the window has been shown.
 void ClampToAvailableScreen(QWidget& window, QSize outer = QSize());
+
+// Moves the children of `window` onto a surface inside a scroll area that fills the window, so
+// that a window drawn taller than the screen can be shortened. Returns the surface.
+QWidget* PutOnScrolledSurface(QWidget& window);
+
+// Gives the surface of PutOnScrolledSurface() the size `drawn`, and the window the same size,
+// as much shorter as the free height of its screen asks (beside the frame); a shortened
+// window is wider by the scroll bar.
+void FitScrolledWindow(QWidget& window, QWidget& surface, const QSize& drawn);

@@ -8,6 +8,8 @@
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "converter/converter_log.h"
+#include "converter/ffmpeg_arguments.h"
+#include "converter/ffmpeg_muxers.h"
 #include "converter/presets.h"
 #include "i18n/text_keys.h"
 
@@ -45,6 +47,11 @@ QString ChoiceExtension(const OutputChoice& choice) {
 }
 
 bool IsRefusedExtension(const QString& extension) {
+  const QString program = ConverterProgram();
+  if (const WritableTypes& types = WritableTypes::Instance(); types.IsKnown(program)) {
+    return !types.CanWrite(program, extension);
+  }
+  // What ffmpeg 5.1 refuses, until the installed one has told what it writes.
   static const QSet<QString> kRefused = {
       u".3gp2"_s,  u".4xm"_s,   u".iff"_s,   u".mtv"_s,   u".alaw"_s,  u".apc"_s,      u".ape"_s,
       u".avm2"_s,  u".bfi"_s,   u".c93"_s,   u".crc"_s,   u".daud"_s,  u".dirac"_s,    u".dxa"_s,

@@ -37,7 +37,8 @@ QString NameWithoutExtension(const QString& name);
 // The extension a choice appends to the output base.
 QString ChoiceExtension(const OutputChoice& choice);
 
-// Extensions the installed ffmpeg finds no output format for (compared without case).
+// Extensions the installed ffmpeg finds no output format for (compared without case): its own
+// answer once WritableTypes has it, else what ffmpeg 5.1 refuses.
 bool IsRefusedExtension(const QString& extension);
 
 // Why the input cannot be converted at all (a name without "." leaves no output base);

@@ -25,6 +25,7 @@
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "converter/converter_close.h"
+#include "converter/output_type_marks.h"
 #include "i18n/apply_texts.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
@@ -124,6 +125,7 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   setWindowTitle(u"Convertidor de Videos"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
+  surface_ = PutOnScrolledSurface(*this);
   ApplyWindowTexts(this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
   NameForScreenReaders();
@@ -136,8 +138,6 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   // The window opens in preset mode: Combo1 starts at "Plantillas".
   Refresh();
 }
-
-ConverterWindow::~ConverterWindow() = default;
 
 QString ConverterWindow::OpenFilter() {
   return RuntimeText(RuntimeTextKey::kFiltromedia) +
@@ -175,6 +175,7 @@ void ConverterWindow::BuildControls() {
   output_type_box_->addItems(OutputTypes());
   // The first entry is shown in the user's language; it still means the presets.
   output_type_box_->setItemText(0, LookupText(u"plantillas"_s, OutputTypes().first()));
+  MarkUnwritableTypes(*output_type_box_);
   Place(output_type_box_, 1680, 570, 1800, 330);
   label2->setBuddy(output_type_box_);
   connect(output_type_box_, &QComboBox::activated, this, [this](int index) {
@@ -453,7 +454,8 @@ void ConverterWindow::PlaceForLayout(bool presets) {
   }
   Move(info_frame_, 5280, presets ? 5880 : 2760);
   Move(batch_list_, 360, presets ? 8280 : 5760);
-  setFixedSize(Px(kWindowWidth), Px(presets ? kPresetsHeight : kPanelsHeight));
+  FitScrolledWindow(*this, *surface_,
+                    QSize(Px(kWindowWidth), Px(presets ? kPresetsHeight : kPanelsHeight)));
 }
 
 void ConverterWindow::ChooseFile() {
@@ -592,5 +594,6 @@ void ConverterWindow::closeEvent(QCloseEvent* event) {
 
 void ConverterWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  PlaceForLayout(session_.PresetLayout());  // the screen is known now
   CentreAtFirstShow(*this, centred_);
 }

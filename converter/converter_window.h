@@ -36,7 +36,7 @@ class ConverterWindow : public QWidget {
   // The window wears the chosen skin of `appearance` from its load.
   ConverterWindow(AppContext& context, std::function<void()> show_main_window,
                   Appearance* appearance = nullptr, QWidget* parent = nullptr);
-  ~ConverterWindow() override;
+  ~ConverterWindow() override = default;
 
   ConverterSession& Session() { return session_; }
 
@@ -80,6 +80,7 @@ class ConverterWindow : public QWidget {
   QComboBox* output_type_box_ = nullptr;   // Combo1
   QLineEdit* preset_box_ = nullptr;        // Text3
   QPushButton* convert_button_ = nullptr;  // Command2
+  QWidget* surface_ = nullptr;             // holds every control; scrolls on a short screen
   QFrame* progress_bar_ = nullptr;         // Picture2
   QFrame* bar_fill_ = nullptr;             // Shape2
   QGroupBox* presets_frame_ = nullptr;     // Frame5

@@ -15,6 +15,7 @@
 
 #include "appearance/appearance.h"
 #include "common/paths.h"
+#include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 
@@ -132,6 +133,8 @@ void QueueWindow::BuildControls() {
 
 void QueueWindow::Open() {
   EnsureLoaded();
+  // Left to the window manager it opened partly off the screen.
+  CentreAtFirstShow(*this, centred_);
   show();
   raise();
   activateWindow();

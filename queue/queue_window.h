@@ -75,4 +75,5 @@ class QueueWindow : public QWidget {
   QPushButton* add_button_ = nullptr;       // Command3
   QListWidget* address_list_ = nullptr;     // List1
   QListWidget* status_list_ = nullptr;      // List2
+  bool centred_ = false;
 };

@@ -3,6 +3,8 @@
 #include "common/paths.h"
 #include "converter/converter_command.h"
 #include "converter/converter_runner.h"
+#include "converter/ffmpeg_arguments.h"
+#include "converter/ffmpeg_muxers.h"
 #include "converter/presets.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -94,6 +96,7 @@ class ConverterFfmpegTest : public QObject {
   QTemporaryDir dir_;
   QString input_;  // 2 s of 320x240 at 25 fps, FLV1 video and MP3 mono audio at 44100 Hz
   int folder_count_ = 0;
+  QSet<QString> writable_;  // the installed ffmpeg's own answer, asked once
 
   // A fresh folder holding a copy of the input named `name`.
   QString InputCopy(const QString& name) {
@@ -126,6 +129,50 @@ class ConverterFfmpegTest : public QObject {
                                u"flv1"_s, u"-c:a"_s, u"libmp3lame"_s, u"-shortest"_s, input_});
     QVERIFY(ffmpeg.waitForFinished(-1));
     QCOMPARE(ffmpeg.exitCode(), 0);
+    const std::atomic_bool stop = false;
+    writable_ = AskWritableExtensions(ConverterProgram(), stop);
+  }
+
+  void MuxerAnswerMatchesTheFormatGuess_data() {
+    QTest::addColumn<QString>("type");
+    QSet<QString> seen;
+    for (const QString& type : OutputTypes().mid(1)) {
+      if (!seen.contains(type)) QTest::newRow(qPrintable(type)) << type;
+      seen << type;
+    }
+  }
+  // Every entry of the type list, as ffmpeg itself guesses a format from the name: it says so
+  // before it opens the output, which lies in a folder that does not exist.
+  void MuxerAnswerMatchesTheFormatGuess() {
+    QFETCH(QString, type);
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s,
+                               u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=duration=0.1"_s, u"-y"_s,
+                               dir_.filePath(u"missing/out"_s) + type});
+    QVERIFY(ffmpeg.waitForFinished(-1));
+    const bool guessed =
+        !ffmpeg.readAllStandardError().contains("Unable to find a suitable output format");
+    QCOMPARE(writable_.contains(type.toLower()), guessed);
+    QVERIFY(!QFileInfo::exists(dir_.filePath(u"missing"_s)));
+  }
+
+  // Once the answer is in, the refusal follows it; a program that gives none refuses nothing.
+  void RefusalFollowsTheAnswer() {
+    WritableTypes& types = WritableTypes::Instance();
+    QSignalSpy known(&types, &WritableTypes::Known);
+    const QString program = ConverterProgram();
+    types.Ask(program);
+    const QString absent = dir_.filePath(u"app/no-ffmpeg"_s);
+    types.Ask(absent);
+    QTRY_COMPARE_WITH_TIMEOUT(known.size(), 2, 60000);
+    QVERIFY(types.IsKnown(program));
+    QVERIFY(!types.CanWrite(program, u".IFF"_s));
+    QVERIFY(types.CanWrite(program, u".Avi"_s));
+    QVERIFY(types.CanWrite(absent, u".IFF"_s));
+    QVERIFY(IsRefusedExtension(u".matroska"_s));
+    QVERIFY(!IsRefusedExtension(u".mkv"_s));
+    QCOMPARE(OptionsRefusal({-1, u".4xm"_s}, {}),
+             u"El convertidor no puede crear archivos .4xm."_s);
   }
 
   void EveryPresetConverts_data() {

@@ -178,6 +178,11 @@ class ConverterRunnerTest : public QObject {
     feeder.Feed(header, 4096, QByteArray(4096, '\0'));
 
     QProcess parent;
+    // Killed, the helper cannot remove its temporary folders: they go into this test's own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QVERIFY(QDir().mkpath(dir_.filePath(u"helper_tmp"_s)));
+    env.insert(u"TMPDIR"_s, dir_.filePath(u"helper_tmp"_s));
+    parent.setProcessEnvironment(env);
     parent.start(QStringLiteral(DUNMORA_RUNNER_HELPER), {fifo, dir_.filePath(u"endless.mp3"_s)});
     QVERIFY(parent.waitForStarted());
     const QString ffmpeg_program =

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include "common/paths.h"
@@ -220,6 +221,27 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(window_->height(), (presets ? 10000 : 7300) / 15);
     QCOMPARE(Find(u"Frame5"_s)->isVisible(), presets);
     QCOMPARE(Find(name)->pos(), twips / 15);
+  }
+
+  // The entries between ".gif" and ".RoQ" are types ffmpeg cannot write: the arrow key passes
+  // over them, and each says why.
+  void UnwritableTypesAreSkipped() {
+    if (QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty()) QSKIP("ffmpeg is needed");
+    auto* combo1 = Find<QComboBox>(u"Combo1"_s);
+    const int iff = combo1->findText(u".IFF"_s);
+    auto* model = qobject_cast<QStandardItemModel*>(combo1->model());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->item(iff)->isEnabled(), 60000);
+    QCOMPARE(combo1->itemData(iff, Qt::ToolTipRole).toString(),
+             u"El convertidor no puede crear archivos .IFF."_s);
+    QVERIFY(model->item(combo1->findText(u".mp4"_s))->isEnabled());
+    Choose(combo1, u".gif"_s);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    combo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), combo1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(combo1->currentText(), u".RoQ"_s);
+    QCOMPARE(window_->Session().OutputType(), u".RoQ"_s);
   }
 
   void PresetAndPanelChoicesEnableConvertir() {

@@ -218,6 +218,29 @@ class QueueWindowTest : public QObject {
     QVERIFY(Control<QPushButton>(window, "Command1")->isEnabled());
   }
 
+  // With the main window in the screen's bottom right corner, the queue still opens inside
+  // the screen, in its middle; moved by the user, it stays there when opened again.
+  void OpensInsideTheScreen() {
+    program_.tray = false;
+    MainWindow main_window(program_, ShortPassTimings());
+    const QRect area = main_window.screen()->availableGeometry();
+    main_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+    main_window.move(area.bottomRight() - QPoint(40, 40));
+    QTRY_COMPARE(main_window.pos(), area.bottomRight() - QPoint(40, 40));
+    QueueWindow* queue = main_window.Queue();
+    queue->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(queue));
+    QVERIFY(area.contains(queue->frameGeometry()));
+    const QPoint off_centre = queue->frameGeometry().center() - area.center();
+    QVERIFY(off_centre.manhattanLength() <= 16);  // a frame not yet known when placed
+    const QPoint moved = area.topLeft() + QPoint(10, 20);
+    queue->move(moved);
+    queue->close();
+    queue->Open();
+    QTRY_COMPARE(queue->pos(), moved);
+  }
+
   void MainWindowHoldsTheQueue() {
     program_.tray = false;
     MainWindow main_window(program_, ShortPassTimings());
