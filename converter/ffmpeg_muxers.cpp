@@ -1,10 +1,18 @@
 #include "converter/ffmpeg_muxers.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "converter/converter_log.h"
@@ -34,6 +42,51 @@ QByteArray Output(QProcess& process) {
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};
   return process.readAllStandardOutput();
+}
+
+// Where the answer of `program` is kept between runs, and the line that says which build of it
+// gave the answer: its path, size and modification time. Empty when the program is not there.
+struct CachePlace {
+  QString file;
+  QByteArray build;
+};
+
+CachePlace CachePlaceOf(const QString& program) {
+  const QString path =
+      QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+  const QFileInfo info(path);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (path.isEmpty() || !info.exists() || folder.isEmpty()) return {};
+  const QByteArray build = QFile::encodeName(info.canonicalFilePath()) + ' ' +
+                           QByteArray::number(info.size()) + ' ' +
+                           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+  const QByteArray name =
+      QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16);
+  return {folder + u"/ffmpeg-muxers-"_s + QString::fromLatin1(name), build};
+}
+
+std::optional<QSet<QString>> ReadCache(const CachePlace& place) {
+  QFile file(place.file);
+  if (place.file.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  if (lines.isEmpty() || lines.front() != place.build) return std::nullopt;
+  QSet<QString> extensions;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (lines[i].startsWith('.')) extensions << QString::fromLatin1(lines[i]);
+  }
+  if (extensions.isEmpty()) return std::nullopt;
+  return extensions;
+}
+
+void WriteCache(const CachePlace& place, const QSet<QString>& extensions) {
+  if (place.file.isEmpty() || extensions.isEmpty()) return;
+  QDir().mkpath(QFileInfo(place.file).path());
+  QSaveFile file(place.file);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  QByteArray text = place.build + '\n';
+  for (const QString& extension : extensions) text += extension.toLatin1() + '\n';
+  file.write(text);
+  if (!file.commit()) qCDebug(lcConverter) << "could not keep the muxer answer in" << place.file;
 }
 
 }  // namespace
@@ -89,6 +142,14 @@ QSet<QString> AskWritableExtensions(const QString& program, const std::atomic_bo
   return extensions;
 }
 
+QSet<QString> WritableExtensions(const QString& program, const std::atomic_bool& stop) {
+  const CachePlace place = CachePlaceOf(program);
+  if (std::optional<QSet<QString>> cached = ReadCache(place)) return *std::move(cached);
+  const QSet<QString> extensions = AskWritableExtensions(program, stop);
+  if (!stop) WriteCache(place, extensions);
+  return extensions;
+}
+
 WritableTypes& WritableTypes::Instance() {
   static WritableTypes* instance = [] {
     auto* types = new WritableTypes;
@@ -104,7 +165,7 @@ WritableTypes& WritableTypes::Instance() {
 void WritableTypes::Ask(const QString& program) {
   if (known_.contains(program) || asking_.contains(program)) return;
   QThread* worker = QThread::create([this, program] {
-    const QSet<QString> extensions = AskWritableExtensions(program, stop_);
+    const QSet<QString> extensions = WritableExtensions(program, stop_);
     if (stop_) return;
     QMetaObject::invokeMethod(
         this,

@@ -22,6 +22,10 @@ QStringList ParseMuxerExtensions(const QByteArray& help);
 // the program does not answer, or when `stop` turns true on the way.
 QSet<QString> AskWritableExtensions(const QString& program, const std::atomic_bool& stop);
 
+// AskWritableExtensions() once per build of `program` (its path, size and modification time):
+// the answer is kept in the user's cache folder and read from there while the build stays.
+QSet<QString> WritableExtensions(const QString& program, const std::atomic_bool& stop);
+
 // What each converter program writes, asked once for the life of this program. It lives on
 // the thread that first uses it, the windows' one; the asking runs on a thread of its own.
 class WritableTypes : public QObject {

@@ -7,6 +7,7 @@
 #include "converter/ffmpeg_muxers.h"
 #include "converter/presets.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_home.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,7 @@ class ConverterFfmpegTest : public QObject {
   Q_OBJECT
 
  private:
+  TestHome home_;  // the muxer answer is kept in its cache folder
   QTemporaryDir dir_;
   QString input_;  // 2 s of 320x240 at 25 fps, FLV1 video and MP3 mono audio at 44100 Hz
   int folder_count_ = 0;
@@ -173,6 +175,38 @@ class ConverterFfmpegTest : public QObject {
     QVERIFY(!IsRefusedExtension(u".mkv"_s));
     QCOMPARE(OptionsRefusal({-1, u".4xm"_s}, {}),
              u"El convertidor no puede crear archivos .4xm."_s);
+  }
+
+  // The answer of a build is asked once and then read back; another build is asked again.
+  void TheAnswerIsKeptForTheSameBuild() {
+    const QString program = dir_.filePath(u"fake-ffmpeg"_s);
+    const QString runs = dir_.filePath(u"runs"_s);
+    const auto write_program = [&](const QByteArray& extra) {
+      QFile file(program);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("#!/bin/sh\necho run >> '" + QFile::encodeName(runs) +
+                 "'\n"
+                 "case \"$*\" in\n"
+                 "  *-muxers*) printf ' E = Muxing supported\\n --\\n  E avi  AVI\\n' ;;\n"
+                 "  *muxer=avi*) printf 'Muxer avi [AVI]:\\n    Common extensions: avi.\\n' ;;\n"
+                 "esac\n" +
+                 extra);
+      file.close();
+      QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto run_count = [&] {
+      QFile file(runs);
+      return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    const std::atomic_bool stop = false;
+    write_program({});
+    QCOMPARE(WritableExtensions(program, stop), QSet<QString>{u".avi"_s});
+    QCOMPARE(run_count(), 2);  // the listing and one muxer's help
+    QCOMPARE(WritableExtensions(program, stop), QSet<QString>{u".avi"_s});
+    QCOMPARE(run_count(), 2);
+    write_program("# another build\n");
+    QCOMPARE(WritableExtensions(program, stop), QSet<QString>{u".avi"_s});
+    QCOMPARE(run_count(), 4);
   }
 
   void EveryPresetConverts_data() {
