@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -254,7 +255,10 @@ void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   if (isMinimized()) {
-    if (!shell_.HidesIntoTray()) return;
+    // While a prompt is open no other window of the program takes a click, the tray icon of an
+    // XEmbed tray neither: hidden, the window could not be brought back to answer it. It stays
+    // minimised on the task bar, and its prompt comes back with it.
+    if (!shell_.HidesIntoTray() || QApplication::activeModalWidget() != nullptr) return;
     tray_->show();
     MinimisePromptsOver(*this);
     // Hiding inside the state change itself confuses some window managers.

@@ -225,8 +225,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.TrayIcon()->isVisible());
   }
 
-  // A prompt open when the window goes into the tray comes back with it and takes keys again:
-  // the window manager minimises it with the window, and nothing else would show it again.
+  // A prompt open when the window is minimised comes back with it and takes keys again: the
+  // window manager minimises it with the window, and nothing else would show it again. The
+  // window stays on the task bar, not in the tray, whose icon takes no click past a prompt.
   void PromptOpenWhenHiddenComesBackWithTheWindow_data() {
     QTest::addColumn<bool>("question");
     QTest::newRow("message") << false;
@@ -243,6 +244,7 @@ class MainWindowTest : public QObject {
     // timer inside it, each once the one before has shown its effect.
     enum class Step { kMinimise, kRestore, kAnswer, kDone } step = Step::kMinimise;
     QPointer<QDialog> box;
+    bool stayed_on_task_bar = false;
     bool came_back = false;
     QTimer user;
     connect(&user, &QTimer::timeout, &window, [&] {
@@ -254,10 +256,12 @@ class MainWindowTest : public QObject {
           step = Step::kRestore;
           return;
         case Step::kRestore:
-          if (!window.isHidden()) return;
-          // The window manager's part: a dialog goes with the window it belongs to.
+          if (!window.isMinimized()) return;
+          stayed_on_task_bar = !window.isHidden() && !window.TrayIcon()->isVisible();
+          // The window manager's part: a dialog goes with the window it belongs to, and a click
+          // on the task bar brings the window back.
           box->setWindowState(Qt::WindowMinimized);
-          Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+          window.setWindowState(Qt::WindowNoState);
           step = Step::kAnswer;
           return;
         case Step::kAnswer:
@@ -284,6 +288,7 @@ class MainWindowTest : public QObject {
       prompts.Message(QStringLiteral("Video cancelado"));
     }
     QCOMPARE(step, Step::kDone);
+    QVERIFY(stayed_on_task_bar);
     QVERIFY(came_back);
     QCOMPARE(answer, UserPrompts::Answer::kYes);
   }
