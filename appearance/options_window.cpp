@@ -92,7 +92,7 @@ void OptionsWindow::BuildControls() {
   combo1_->addItems(SkinNames());
   combo1_->setMaxVisibleItems(15);
   combo1_->setCurrentIndex(-1);
-  skin_label->setBuddy(combo2_);
+  skin_label->setBuddy(combo1_);
 
   auto* command1 = new QPushButton(this);
   command1->setObjectName(QStringLiteral("Command1"));
@@ -100,8 +100,6 @@ void OptionsWindow::BuildControls() {
 
   ApplyDesignTexts(this, WindowTexts(u"Form13"));
   frame1->setTitle(QStringLiteral("Idioma"));
-  combo2_->setAccessibleName(RuntimeText(RuntimeTextKey::kFondo));
-  combo1_->setAccessibleName(QStringLiteral("Skin"));
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(check1_, 0, 0, 1, 2);
@@ -126,7 +124,8 @@ void OptionsWindow::BuildControls() {
   connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) session_.ChooseSkin(combo1_->itemText(index));
   });
-  connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  // Not currentIndexChanged: the entry shown may be chosen again, for another picture.
+  connect(combo2_, &QComboBox::activated, this, [this](int index) {
     if (index >= 0) session_.ChooseBackground(static_cast<OptionsSession::BackgroundEntry>(index));
   });
   connect(command1, &QPushButton::clicked, this, [this] {
@@ -137,9 +136,9 @@ void OptionsWindow::BuildControls() {
 
 void OptionsWindow::Load() {
   ApplyWindowTexts(this);
-  // The accessible names follow the looked-up captions of the labels they stand beside.
-  combo2_->setAccessibleName(findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text());
+  // One label stands above both lists; a screen reader tells them apart by these names.
   combo1_->setAccessibleName(findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text());
+  combo2_->setAccessibleName(RuntimeText(RuntimeTextKey::kFondo));
 
   session_.Load();
   if (session_.LogonEntry()) check1_->setChecked(true);
@@ -154,8 +153,11 @@ void OptionsWindow::Load() {
 
   appearance_.ApplySkinAtLoad(this);
 
-  if (const auto background = session_.BackgroundShown())
+  // The load's own choice goes through the session, whose load marker keeps it from acting.
+  if (const auto background = session_.BackgroundShown()) {
     combo2_->setCurrentIndex(static_cast<int>(*background));
+    session_.ChooseBackground(*background);
+  }
 }
 
 void OptionsWindow::ChoosePictureFile() {

@@ -12,8 +12,13 @@ namespace {
 
 constexpr int kTitleBarButtonsRoom = 160;  // px at 96 DPI: icon, close, minimise, margins
 
-QString TitleOrProgramName(const QString& title) {
-  return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+QString& StoredProgramTitle() {
+  static QString title;
+  return title;
+}
+
+QString TitleOrProgramTitle(const QString& title) {
+  return title.isEmpty() ? ProgramTitle() : title;
 }
 
 QMessageBox::Icon ToQtIcon(UserPrompts::Icon icon) {
@@ -58,6 +63,14 @@ QList<QWidget*> PromptsOver(const QWidget& window) {
 
 }  // namespace
 
+void SetProgramTitle(const QString& title) { StoredProgramTitle() = title; }
+
+// Before any is set, the application's own name: never an empty title bar.
+QString ProgramTitle() {
+  const QString& title = StoredProgramTitle();
+  return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
 void MinimisePromptsOver(QWidget& window) {
   for (QWidget* prompt : PromptsOver(window))
     prompt->setWindowState(prompt->windowState() | Qt::WindowMinimized);
@@ -76,12 +89,12 @@ void RestorePromptsOver(QWidget& window) {
 }
 
 void QtUserPrompts::Message(const QString& text, const QString& title, Icon icon) {
-  QMessageBox box(ToQtIcon(icon), TitleOrProgramName(title), text, QMessageBox::Ok, owner_);
+  QMessageBox box(ToQtIcon(icon), TitleOrProgramTitle(title), text, QMessageBox::Ok, owner_);
   box.exec();
 }
 
 UserPrompts::Answer QtUserPrompts::Question(const QString& text, const QString& title) {
-  QMessageBox box(QMessageBox::Question, TitleOrProgramName(title), text,
+  QMessageBox box(QMessageBox::Question, TitleOrProgramTitle(title), text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
   switch (box.exec()) {
     case QMessageBox::Yes:
@@ -96,7 +109,7 @@ UserPrompts::Answer QtUserPrompts::Question(const QString& text, const QString& 
 QString QtUserPrompts::Input(const QString& prompt, const QString& title,
                              const QString& default_text) {
   QInputDialog box(owner_);
-  box.setWindowTitle(TitleOrProgramName(title));
+  box.setWindowTitle(TitleOrProgramTitle(title));
   box.setLabelText(prompt);
   box.setTextValue(default_text);
   // A window manager shortens a title wider than its window ("Nomb... Video"): room for the

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QString>
+
 #include "common/user_prompts.h"
 
 class QWidget;
 
+// The title of a prompt raised without one, as the old message boxes took the program's
+// title. Each program sets it once at start, before its first window.
+void SetProgramTitle(const QString& title);
+QString ProgramTitle();
+
 // UserPrompts over QMessageBox and QInputDialog, modal to `owner` (may be null). An empty
-// title shows the program's name, as the old message boxes did.
+// title shows ProgramTitle().
 class QtUserPrompts : public UserPrompts {
  public:
   explicit QtUserPrompts(QWidget* owner = nullptr) : owner_(owner) {}

@@ -62,7 +62,7 @@ constexpr KeyText kTypefile{u"typefile", u"Tipo de Archivo:"};
 constexpr KeyText kTamavideo{u"tamavideo", u"Tamaño Video:"};
 constexpr KeyText kOtros{u"otros", u"Otros"};
 constexpr KeyText kAgregarinfo{u"agregarinfo", u"Agregrar Información "};
-constexpr KeyText kIniciawindows{u"iniciawindows", u"Iniciar con Windows"};
+constexpr KeyText kIniciawindows{u"iniciawindows", u"Iniciar con el sistema"};
 constexpr KeyText kLenguajes{u"lenguajes", u"Idioma:"};
 constexpr KeyText kAceptar{u"aceptar", u"Aceptar"};
 constexpr KeyText kOculmin{u"oculmin", u"Ocultar al estar minimizado"};

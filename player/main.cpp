@@ -4,6 +4,8 @@
 
 #include "common/instance_hand_off.h"
 #include "common/qt_translations.h"
+#include "common/qt_user_prompts.h"
+#include "common/window_roles.h"
 #include "player/player_window.h"
 
 namespace {
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("flaviora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+  // Prompts raised without a title bear the player window's caption.
+  SetProgramTitle(QString::fromUtf16(PlayerSession::kIdleCaption));
+  InstallWindowRoles();
   const QString command_line = PlayerCommandLine(QCoreApplication::arguments().mid(1));
   // The player speaks Spanish only; Qt's own buttons and dialogs with it.
   InstallQtTranslations(QStringLiteral("es"));

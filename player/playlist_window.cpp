@@ -17,6 +17,7 @@
 
 #include "common/file_dialog.h"
 #include "common/paths.h"
+#include "common/qt_user_prompts.h"
 #include "player/player_session.h"
 #include "player/player_skins.h"
 #include "player/playlist.h"
@@ -213,7 +214,7 @@ void PlaylistWindow::Corner(int index) {
   const QScreen* screen =
       player_.screen() != nullptr ? player_.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) {
-    QMessageBox::information(this, QString(),
+    QMessageBox::information(this, ProgramTitle(),
                              QStringLiteral("Call to SystemParametersInfo failed."));
   } else {
     const QRect area = screen->availableGeometry();

@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "common/qt_translations.h"
 #include "common/qt_user_prompts.h"
+#include "common/window_roles.h"
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
 #include "i18n/lookup_text.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
   QuitOnEndSignals();
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+  // Prompts raised without a title bear the main window's caption.
+  SetProgramTitle(MainWindow::IdleCaption());
+  InstallWindowRoles();
   // The main window may sit in the tray with no window shown; the program ends at its unload.
   QApplication::setQuitOnLastWindowClosed(false);
   // Skins are style sheets over Fusion, whatever style the desktop asks for.

@@ -1,3 +1,7 @@
+#include <cstdlib>
+
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +59,24 @@ class OptionsWindowTest : public QObject {
   static T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
   }
+  // Picks an entry of the list with the keyboard, as a person does: the focus on the list,
+  // F4 opens it, the arrows move to the entry and Enter takes it, the shown one again too.
+  static bool PickEntry(QComboBox* combo, int index) {
+    QWidget* window = combo->window();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); })) return false;
+    const int from = combo->view()->currentIndex().row();
+    const Qt::Key key = index < from ? Qt::Key_Up : Qt::Key_Down;
+    for (int step = 0; step < std::abs(index - from); ++step)
+      QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); }) &&
+           combo->currentIndex() == index;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -90,7 +112,7 @@ class OptionsWindowTest : public QObject {
     OptionsWindow* window = Open();
     QCOMPARE(window->objectName(), QStringLiteral("Form13"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Opciones"));
-    QCOMPARE(Child<QCheckBox>(window, "Check1")->text(), QStringLiteral("Iniciar con Windows"));
+    QCOMPARE(Child<QCheckBox>(window, "Check1")->text(), QStringLiteral("Iniciar con el sistema"));
     QCOMPARE(Child<QCheckBox>(window, "Check3")->text(),
              QStringLiteral("Ocultar al estar minimizado"));
     QCOMPARE(Child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Idioma:"));
@@ -104,6 +126,9 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(combo1->itemText(0), QStringLiteral("Normal"));
     QCOMPARE(combo1->currentText(), QStringLiteral("Azul"));
     QCOMPARE(Child<QComboBox>(window, "Combo2")->currentText(), QStringLiteral("Pulpo"));
+    // The label above both lists names the skins; the background list has a name of its own.
+    QCOMPARE(combo1->accessibleName(), QStringLiteral("Skin:"));
+    QCOMPARE(Child<QComboBox>(window, "Combo2")->accessibleName(), QStringLiteral("Fondo"));
     // The skin chosen is loaded again and dresses this window.
     QCOMPARE(window->styleSheet(), ReadSkinFile(SkinFileFor(QStringLiteral("Azul")))->style_sheet);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -184,9 +209,9 @@ class OptionsWindowTest : public QObject {
     QVERIFY(!Child<QLabel>(main_.get(), "SkinLabel1")->isHidden());
     QVERIFY(!(window->windowFlags() & Qt::Tool) || (window->windowFlags() & Qt::Dialog));
 
-    // "Clásico" takes the skin off; the list still shows the old name.
-    Child<QComboBox>(window, "Combo2")->setCurrentIndex(0);
-    Child<QComboBox>(window, "Combo2")->setCurrentIndex(1);
+    // "Clásico" takes the skin off, chosen again where it was shown at load; the list still
+    // shows the old name.
+    QVERIFY(PickEntry(Child<QComboBox>(window, "Combo2"), 1));
     QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
     QCOMPARE(settings_->BackgroundChoice(), QStringLiteral("clasico"));
     QVERIFY(main_->styleSheet().isEmpty());
@@ -207,8 +232,7 @@ class OptionsWindowTest : public QObject {
     auto* combo2 = Child<QComboBox>(window, "Combo2");
     combo1->setCurrentText(QStringLiteral("Mac"));
     QCOMPARE(type(), Qt::Dialog);
-    combo2->setCurrentIndex(0);
-    combo2->setCurrentIndex(1);
+    QVERIFY(PickEntry(combo2, 1));
     QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
     QCOMPARE(type(), Qt::Dialog);
     combo1->setCurrentText(QStringLiteral("Normal"));
@@ -232,7 +256,7 @@ class OptionsWindowTest : public QObject {
       settings_->SetBackgroundChoice(QStringLiteral("clasico"));
       chosen_picture_ = answer;
       OptionsWindow* window = Open();
-      Child<QComboBox>(window, "Combo2")->setCurrentIndex(2);
+      QVERIFY(PickEntry(Child<QComboBox>(window, "Combo2"), 2));
       QCOMPARE(settings_->BackgroundChoice(), QStringLiteral("misimagenes"));
       QCOMPARE(PictureBytes(), old_bytes);
       QCOMPARE(image1->pixmap().toImage(), before);
@@ -245,9 +269,34 @@ class OptionsWindowTest : public QObject {
     settings_->SetBackgroundChoice(QStringLiteral("clasico"));
     chosen_picture_ = WritePicture("blue.bmp", Qt::blue);
     OptionsWindow* window = Open();
-    Child<QComboBox>(window, "Combo2")->setCurrentIndex(2);
+    QVERIFY(PickEntry(Child<QComboBox>(window, "Combo2"), 2));
     QCOMPARE(QImage(Picture()).size(), QSize(16, 10));
     QCOMPARE(QColor(image1->pixmap().toImage().pixel(3, 3)), QColor(Qt::blue));
+    delete window;
+  }
+
+  // "Mis imagenes" asks for a picture each time it is chosen, the entry already shown too;
+  // only the load's own showing of it asks nothing.
+  void MisImagenesChosenAgainAsksAgain_data() {
+    QTest::addColumn<QString>("background");
+    QTest::newRow("shown at load") << "misimagenes";
+    QTest::newRow("after Clásico") << "clasico";
+    QTest::newRow("after Pulpo") << "pulpo";
+  }
+  void MisImagenesChosenAgainAsksAgain() {
+    QFETCH(QString, background);
+    settings_->SetBackgroundChoice(background);
+    OptionsWindow* window = Open();
+    QVERIFY(dialogs_.isEmpty());
+    auto* combo2 = Child<QComboBox>(window, "Combo2");
+    chosen_picture_ = WritePicture("red.bmp", Qt::red);
+    QVERIFY(PickEntry(combo2, 2));
+    QCOMPARE(dialogs_.size(), 2);
+    chosen_picture_ = WritePicture("green.bmp", Qt::green);
+    QVERIFY(PickEntry(combo2, 2));
+    QCOMPARE(dialogs_.size(), 4);
+    QCOMPARE(QColor(QImage(Picture()).pixel(3, 3)), QColor(Qt::green));
+    QCOMPARE(settings_->BackgroundChoice(), QStringLiteral("misimagenes"));
     delete window;
   }
 };

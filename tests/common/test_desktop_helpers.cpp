@@ -19,6 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kProgramTitle = u"Brisol Q. T. N.                Kelvaro"_s;
+
 // Counts the beeps instead of sounding them.
 class CountingSoundPlayer : public DesktopSoundPlayer {
  public:
@@ -210,6 +212,42 @@ class DesktopHelpersTest : public QObject {
     QCOMPARE(typed, accept ? u"Otro"_s : QString());
     QCOMPARE(typed.isNull(), !accept);
     QVERIFY2(width >= title_width + 100, qPrintable(u"%1 < %2"_s.arg(width).arg(title_width)));
+  }
+
+  // A prompt raised without a title bears the program's title, not the executable's name;
+  // one raised with a title keeps it, blanks and all.
+  void PromptsWithoutATitleBearTheProgramsTitle_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    const char* kinds[] = {"message", "question", "input"};
+    for (int kind = 0; kind < 3; ++kind) {
+      QTest::addRow("%s without a title", kinds[kind]) << kind << QString() << kProgramTitle;
+      QTest::addRow("%s titled", kinds[kind]) << kind << u" Error "_s << u" Error "_s;
+    }
+  }
+  void PromptsWithoutATitleBearTheProgramsTitle() {
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    SetProgramTitle(kProgramTitle);
+    QString seen;
+    auto* poll = new QTimer;
+    connect(poll, &QTimer::timeout, [&, poll] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      seen = box->windowTitle();
+      box->done(0);
+    });
+    poll->start(10);
+    QtUserPrompts prompts;
+    if (kind == 0) prompts.Message(u"Mensaje enviado"_s, title);
+    if (kind == 1) prompts.Question(u"¿Desea reemplazarlo?"_s, title);
+    if (kind == 2) prompts.Input(u"Nombre:"_s, title);
+    SetProgramTitle(QString());
+    QCOMPARE(seen, shown);
   }
 
   void ShippedIconHoldsEverySize() {

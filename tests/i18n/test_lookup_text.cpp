@@ -291,7 +291,7 @@ class LookupTextTest : public QObject {
     auto* start = Child<QCheckBox>(&options, "Check1", QStringLiteral("design"));
     ApplyWindowTexts(&options);
     QCOMPARE(options.windowTitle(), QStringLiteral("Opciones"));
-    QCOMPARE(start->text(), QStringLiteral("Iniciar con Windows"));
+    QCOMPARE(start->text(), QStringLiteral("Iniciar con el sistema"));
 
     QWidget upload;
     upload.setObjectName(QStringLiteral("Form3"));

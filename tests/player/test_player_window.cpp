@@ -1,5 +1,6 @@
 // The player's windows with real playback (Qt Multimedia over GStreamer), and its MPRIS
 // service read back by playerctl on the private session bus the test runs under.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include "common/paths.h"
+#include "common/window_roles.h"
 #include "player/media_component.h"
 #include "player/mpris_service.h"
 #include "player/player_settings.h"
@@ -117,6 +119,23 @@ class PlayerWindowTest : public QObject {
     QVERIFY(player_->Movie()->Items().isEmpty());
     QCOMPARE(player_->OuterSize(), QSize(320, 270));
     QCOMPARE(player_->windowTitle(), QStringLiteral("Kelvaro"));
+  }
+
+  // Screen readers announce both windows as windows, not as the client area ("filler") a
+  // plain widget is by default.
+  void WindowsAreFrames_data() {
+    QTest::addColumn<bool>("playlist");
+    QTest::newRow("Form1 player") << false;
+    QTest::newRow("Form3 playlist") << true;
+  }
+  void WindowsAreFrames() {
+    QFETCH(bool, playlist);
+    InstallWindowRoles();
+    player_->Load(QString());
+    player_->show();
+    QWidget* window = playlist ? static_cast<QWidget*>(player_->PlaylistView()) : player_.get();
+    QVERIFY(window->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
   }
 
   void StartWithFilePlaysItAtOnce() {

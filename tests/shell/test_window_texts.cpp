@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_engine_setup.h"
 #include "common/paths.h"
+#include "common/window_roles.h"
 #include "converter/converter_window.h"
 #include "i18n/apply_texts.h"
 #include "i18n/lookup_text.h"
@@ -215,6 +217,7 @@ class WindowTextsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(home_.isValid());
+    InstallWindowRoles();
     SetAppFolder(home_.filePath(u"app"_s));
     QVERIFY(QDir().mkpath(AppFolder()));
     // Every page a window opens stays on this machine, and nobody answers there.
@@ -265,6 +268,31 @@ class WindowTextsTest : public QObject {
       }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+  }
+
+  // Screen readers announce each window as a window: a frame, or a dialog for the modal ones
+  // and the dialogs; never the client area ("filler") a plain widget is by default.
+  void WindowsAreFramesOrDialogs_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    const int frame = QAccessible::Window;
+    const int dialog = QAccessible::Dialog;
+    const std::pair<const char*, int> windows[] = {
+        {"Form1", frame},   {"Form2", frame},  {"Form8", frame},  {"Form12", frame},
+        {"Form14", frame},  {"Form3", dialog}, {"Form7", dialog}, {"Form10", frame},
+        {"Form13", dialog}, {"Form5", frame},  {"Form9", frame},  {"Form11", frame},
+        {"Form4", dialog},  {"Form6", frame}};
+    for (const auto& [window, role] : windows)
+      QTest::newRow(window) << QString::fromLatin1(window) << role;
+  }
+  void WindowsAreFramesOrDialogs() {
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QWidget* shown = Open(RigIn(u"Ing.lng"_s), window);
+    QVERIFY2(shown != nullptr, "the window did not open");
+    QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(exposed != nullptr);
+    QCOMPARE(static_cast<int>(exposed->role()), role);
   }
 };
 
