@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   QuitOnEndSignals();
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
-  // Prompts raised without a title bear the main window's caption.
-  SetProgramTitle(MainWindow::IdleCaption());
+  // Prompts raised without a title bear the program's name.
+  SetProgramTitle(MainWindow::ProgramName());
   InstallWindowRoles();
   // The main window may sit in the tray with no window shown; the program ends at its unload.
   QApplication::setQuitOnLastWindowClosed(false);

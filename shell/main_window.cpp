@@ -102,7 +102,7 @@ MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* app
 
   tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setObjectName(QStringLiteral("TrayIcon"));
-  tray_->setToolTip(QStringLiteral("Kelvaro Youtube").left(kTrayTipLength));
+  tray_->setToolTip(ProgramName().left(kTrayTipLength));
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
   ConnectSession();

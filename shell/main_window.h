@@ -35,6 +35,9 @@ class MainWindow : public QWidget {
 
   // The caption while no pass runs: the two names with sixteen blanks between them.
   static QString IdleCaption();
+  // The program's name as the user meets it: the tray tip, and the title of a prompt that
+  // names none.
+  static QString ProgramName() { return QStringLiteral("Kelvaro Youtube"); }
 
   // The load step: language texts, skin and background, and the connection check (not at a
   // log-on start).

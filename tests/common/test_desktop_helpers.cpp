@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProgramTitle = u"Brisol Q. T. N.                Kelvaro"_s;
+const QString kProgramTitle = u"Kelvaro Youtube"_s;
 
 // Counts the beeps instead of sounding them.
 class CountingSoundPlayer : public DesktopSoundPlayer {
