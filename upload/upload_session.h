@@ -48,7 +48,8 @@ class UploadSession : public QObject {
   QString Caption() const { return caption_; }
   QString Title() const { return title_; }
   QString Description() const { return description_; }
-  // The address of the video the last successful upload made; empty before one.
+  // The address of the video the last successful upload made; empty until then, and again from
+  // the start of the next upload.
   QString VideoAddress() const { return video_address_; }
   QString Keywords() const { return keywords_; }
   QString Category() const { return category_; }
