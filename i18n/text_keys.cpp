@@ -375,8 +375,9 @@ constexpr KeyText kRuntime[] = {
     {u"reanudando", u"Reanudando (%1 de %2)..."},
     {u"ytdlpparado", u"yt-dlp dejó de responder"},
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
+    {u"conexionperdida", u"Se perdió la conexión con el servidor"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kYtdlpsinarchivo) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kConexionperdida) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -202,6 +202,8 @@ enum class RuntimeTextKey {
   // yt-dlp, downloading a video itself, stopped answering; or left no video file.
   kYtdlpparado,
   kYtdlpsinarchivo,
+  // The upload's connection closed before the server's answer was whole.
+  kConexionperdida,
 };
 
 // Indexed by RuntimeTextKey.

@@ -24,7 +24,7 @@ UploadSession::UploadSession(AppContext& context, QObject* parent)
     time_left_text_ = text;
     Q_EMIT ProgressChanged();
   });
-  connect(&timer3_, &QTimer::timeout, this, &UploadSession::Evaluate);
+  connect(&timer3_, &QTimer::timeout, this, [this] { Evaluate(); });
   connect(&silence_, &QTimer::timeout, this, &UploadSession::EndWithoutReply);
   connect(&sender_, &UploadSender::Connected, this, &UploadSession::OnConnected);
   connect(&sender_, &UploadSender::SendProgress, this, &UploadSession::OnSendProgress);
@@ -110,6 +110,7 @@ void UploadSession::StartUpload() {
   reply_body_.clear();
   answer_ = HttpAnswerDecoder();
   reply_seen_ = false;
+  video_address_.clear();
   SetState(State::kConnecting);
   silence_.start(timings_.reply_limit_ms);
   std::optional<QSslConfiguration> tls;
@@ -183,12 +184,11 @@ void UploadSession::OnClosed() {
   sender_.Close();
   // Without a reply nothing more can come; with one, the close may be its end.
   if (!reply_seen_) {
-    EndWithoutReply();
+    EndLostConnection();
   } else if (state_ != State::kEditing) {
-    if (answer_.InputEnded() == HttpAnswerDecoder::Event::kFailed) {
-      qCDebug(lcUpload) << "upload reply cut short:" << answer_.Error();
-    }
-    Evaluate();
+    const bool cut_short = answer_.InputEnded() == HttpAnswerDecoder::Event::kFailed;
+    if (cut_short) qCDebug(lcUpload) << "upload reply cut short:" << answer_.Error();
+    Evaluate(cut_short);
   }
 }
 
@@ -204,7 +204,7 @@ void UploadSession::OnFailed(const QString& description) {
   context_.values->SetUploadInProgress(false);
 }
 
-void UploadSession::Evaluate() {
+void UploadSession::Evaluate(bool cut_short) {
   if (state_ == State::kEditing) return;
   // The status and Location come from the answer's head; the entry's address and any error
   // code from its body.
@@ -218,14 +218,20 @@ void UploadSession::Evaluate() {
   }
   FinishUpload();
   if (verdict.succeeded) {
-    Message(UploadSucceededText(verdict.address));
-    description_ = verdict.address;
+    // The description stays as typed: the address has a box of its own.
+    video_address_ = verdict.address;
     file_path_.clear();
     Q_EMIT Changed();
+    Message(UploadSucceededText(verdict.address));
   } else {
     qCDebug(lcUpload) << "upload refused, error code" << verdict.error_code;
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
-    Message(UploadFailedText());
+    // A half answer says nothing about the data the user entered.
+    if (cut_short) {
+      LostConnectionMessage();
+    } else {
+      Message(UploadFailedText());
+    }
   }
   context_.values->SetUploadInProgress(false);
 }
@@ -236,6 +242,23 @@ void UploadSession::EndWithoutReply() {
   FinishUpload();
   Message(UploadFailedText());
   context_.values->SetUploadInProgress(false);
+}
+
+void UploadSession::EndLostConnection() {
+  if (state_ == State::kEditing) return;
+  qCDebug(lcUpload) << "upload connection closed without a reply";
+  FinishUpload();
+  LostConnectionMessage();
+  context_.values->SetUploadInProgress(false);
+}
+
+void UploadSession::LostConnectionMessage() {
+  // Like any connection error: the video may have arrived all the same.
+  if (context_.prompts != nullptr) {
+    context_.prompts->Message(RuntimeText(RuntimeTextKey::kConexionperdida),
+                              RuntimeText(RuntimeTextKey::kVerificasubida),
+                              UserPrompts::Icon::kWarning);
+  }
 }
 
 void UploadSession::FinishUpload() {

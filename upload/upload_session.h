@@ -48,6 +48,9 @@ class UploadSession : public QObject {
   QString Caption() const { return caption_; }
   QString Title() const { return title_; }
   QString Description() const { return description_; }
+  // The address of the video the last successful upload made; empty until then, and again from
+  // the start of the next upload.
+  QString VideoAddress() const { return video_address_; }
   QString Keywords() const { return keywords_; }
   QString Category() const { return category_; }
   QString CategoryTerm() const { return category_term_; }
@@ -91,11 +94,14 @@ class UploadSession : public QObject {
   void OnData(const QByteArray& bytes);
   void OnClosed();
   void OnFailed(const QString& description);
-  void Evaluate();
+  // `cut_short`: the connection closed before the answer's framing said it was whole.
+  void Evaluate(bool cut_short = false);
   void EndWithoutReply();
+  void EndLostConnection();
   // Timers off, connection closed, reply dropped, back to editing; tells the windows.
   void FinishUpload();
   void Message(const QString& text);
+  void LostConnectionMessage();
   void SetState(State state);
 
   AppContext& context_;
@@ -114,6 +120,7 @@ class UploadSession : public QObject {
   QString slug_name_;
   QString title_;
   QString description_;
+  QString video_address_;
   QString keywords_;
   QString category_;
   QString category_term_;

@@ -125,6 +125,12 @@ void UploadWindow::BuildControls() {
                        u"archivos de vídeo que subas a YouTube."_s,
                        this);
   label6->setWordWrap(true);
+  address_label_ = Label(u"VideoAddressLabel"_s, RuntimeText(RuntimeTextKey::kSubidoexito), this);
+  address_box_ = new QLineEdit(this);
+  address_box_->setObjectName(u"VideoAddress"_s);
+  address_box_->setReadOnly(true);
+  address_box_->setAccessibleName(address_label_->text());
+  address_label_->setBuddy(address_box_);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(account_label_, 0, 0, 1, 2);
@@ -140,7 +146,9 @@ void UploadWindow::BuildControls() {
   grid->addWidget(label4, 5, 0);
   grid->addWidget(category_box_, 5, 1, 1, 2);
   grid->addWidget(upload_button_, 6, 1, 1, 2, Qt::AlignRight);
-  grid->addWidget(label6, 7, 0, 1, 3);
+  grid->addWidget(address_label_, 7, 0, 1, 3);
+  grid->addWidget(address_box_, 8, 0, 1, 3);
+  grid->addWidget(label6, 9, 0, 1, 3);
   grid->setColumnMinimumWidth(1, Px(4200));
   description_box_->setFixedHeight(Px(1500));
   grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -184,6 +192,9 @@ void UploadWindow::Refresh() {
     description_box_->setTextCursor(cursor);
   }
   upload_button_->setEnabled(session_.StartEnabled());
+  address_box_->setText(session_.VideoAddress());
+  address_label_->setVisible(!session_.VideoAddress().isEmpty());
+  address_box_->setVisible(!session_.VideoAddress().isEmpty());
 }
 
 void UploadWindow::OpenLogin() {

@@ -56,6 +56,8 @@ class UploadWindow : public QWidget {
   QLineEdit* tags_box_ = nullptr;              // Text5
   QComboBox* category_box_ = nullptr;          // Combo1
   QPushButton* upload_button_ = nullptr;       // Command1
+  QLabel* address_label_ = nullptr;
+  QLineEdit* address_box_ = nullptr;  // the uploaded video's address, shown once there is one
   bool centred_ = false;
 };
 

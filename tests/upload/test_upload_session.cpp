@@ -38,6 +38,7 @@ const QString kUploadPath = u"/feeds/api/users/user1/uploads"_s;
 const QString kFailed =
     u"Error en subir verifica los datos introducidos, si el video no lo sube mandame un correo "
     u"con los pasos que has seguido"_s;
+const QString kLost = u"Se perdió la conexión con el servidor"_s;
 const QString kConnectionTitle = u"Verifica que el video se haya subido en tu cuenta."_s;
 const QByteArray kVideo("VIDEO\x00\x01\xFF", 8);
 
@@ -56,6 +57,27 @@ class ClosingServer : public QTcpServer {
     });
     listen(QHostAddress::LocalHost, 0);
   }
+};
+
+// Answers the whole request with `answer` and keeps the connection open; records in `events`
+// when it answered and, once the client has closed, how many prompts had been shown by then.
+class HoldingServer : public QTcpServer {
+ public:
+  HoldingServer(const QByteArray& answer, const ScriptedPrompts& prompts) {
+    connect(this, &QTcpServer::newConnection, this, [this, answer, &prompts] {
+      QTcpSocket* socket = nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket, answer] {
+        if (!socket->readAll().endsWith("--f93dcbA3--")) return;
+        socket->write(answer);
+        events << u"answered"_s;
+      });
+      connect(socket, &QTcpSocket::disconnected, socket, [this, &prompts] {
+        events << u"client closed after %1 prompts"_s.arg(prompts.asked().size());
+      });
+    });
+    listen(QHostAddress::LocalHost, 0);
+  }
+  QStringList events;
 };
 
 // A port nobody listens on: a server's port, closed again.
@@ -160,8 +182,9 @@ class UploadSessionTest : public QObject {
     QCOMPARE(program.prompts.AskedTexts(),
              QStringList{u"Video Subido con exito, direccion del video: \r\n"
                          u"http://www.youtube.com/watch?v=abc"_s});
-    // The address replaces the description and the file box empties; the rest stays.
-    QCOMPARE(session.Description(), u"http://www.youtube.com/watch?v=abc"_s);
+    // The address gets its own box and the file box empties; the rest stays as typed.
+    QCOMPARE(session.VideoAddress(), u"http://www.youtube.com/watch?v=abc"_s);
+    QCOMPARE(session.Description(), u"línea 1\nlínea 2"_s);
     QCOMPARE(session.FilePath(), QString());
     QCOMPARE(session.Title(), u"Tom & Jerry ñ"_s);
     QCOMPARE(session.Category(), u"Viajes & Eventos"_s);
@@ -266,6 +289,38 @@ class UploadSessionTest : public QObject {
     QVERIFY(WaitForEnd(program, session));
     QCOMPARE(program.prompts.AskedTexts(),
              QStringList{u"Video Subido con exito, direccion del video: \r\n"_s + address});
+    QCOMPARE(session.VideoAddress(), address);
+    QCOMPARE(session.Description(), u"línea 1\nlínea 2"_s);
+    QCOMPARE(session.FilePath(), QString());
+  }
+
+  // A refusal is judged when its framing ends, while the server still holds the connection;
+  // Timer3 and the silence limit are far out of reach.
+  void ShowsARefusalAsSoonAsItsFramingEnds_data() {
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray body = "<errors><error><code>InvalidToken</code></error></errors>";
+    QTest::newRow("Content-Length")
+        << "HTTP/1.1 400 Bad Request\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
+    QTest::newRow("chunked") << "HTTP/1.1 400 Bad Request\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                    QByteArray::number(body.size(), 16) + "\r\n" + body +
+                                    "\r\n0\r\n\r\n";
+  }
+  void ShowsARefusalAsSoonAsItsFramingEnds() {
+    QFETCH(QByteArray, answer);
+    Program program;
+    HoldingServer server(answer, program.prompts);
+    UploadSession session(program.context);
+    FillForm(program, session, u"http://127.0.0.1:%1"_s.arg(server.serverPort()));
+    constexpr int kDay = 24 * 3600 * 1000;
+    session.SetTimings({10000, 1000, kDay, kDay});
+    session.StartUpload();
+    QVERIFY(QTest::qWaitFor([&] { return server.events.size() == 2; }, 20000));
+    QCOMPARE(server.events, (QStringList{u"answered"_s, u"client closed after 2 prompts"_s}));
+    QCOMPARE(program.prompts.AskedTexts(),
+             (QStringList{u"Codigo de error InvalidToken"_s, kFailed}));
+    QCOMPARE(session.CurrentState(), UploadSession::State::kEditing);
+    QVERIFY(!program.values.UploadInProgress());
   }
 
   void ReportsTheServersErrorCode() {
@@ -294,7 +349,45 @@ class UploadSessionTest : public QObject {
     session.StartUpload();
     QVERIFY(WaitForEnd(program, session, 20000));
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(program.prompts.AskedTexts(), QStringList{kFailed});
+    QCOMPARE(program.prompts.AskedTexts(), QStringList{kLost});
+    QCOMPARE(program.prompts.asked().first().title, kConnectionTitle);
+    QCOMPARE(program.prompts.asked().first().icon, UserPrompts::Icon::kWarning);
+    QCOMPARE(session.FilePath(), video_);
+  }
+
+  // A connection that ends inside the answer is a lost connection, not a refusal of the data;
+  // a success already in the head still counts.
+  void SaysTheConnectionWasLostWithinTheAnswer_data() {
+    QTest::addColumn<TestHttpResponse>("answer");
+    QTest::addColumn<QStringList>("shown");
+    const QByteArray body(400, 'x');
+    QTest::newRow("closed within the body")
+        << TestHttpResponse::Status(400, body).CloseAfter(100) << QStringList{kLost};
+    QTest::newRow("reset within the body")
+        << TestHttpResponse::Status(400, body).ResetAfter(100) << QStringList{kLost};
+    QTest::newRow("closed within chunks")
+        << TestHttpResponse::Status(400, body).Chunked().PieceSize(50).CloseAfter(100)
+        << QStringList{kLost};
+    QTest::newRow("201 closed within the body")
+        << TestHttpResponse::Status(201, body)
+               .Header("Location", "http://v.example/feeds/entry/7")
+               .CloseAfter(100)
+        << QStringList{
+               u"Video Subido con exito, direccion del video: \r\n"
+               u"http://v.example/feeds/entry/7"_s};
+  }
+  void SaysTheConnectionWasLostWithinTheAnswer() {
+    QFETCH(TestHttpResponse, answer);
+    QFETCH(QStringList, shown);
+    TestHttpServer server;
+    server.Route(kUploadPath.toLatin1(), answer);
+    Program program;
+    UploadSession session(program.context);
+    FillForm(program, session, server.Url(QString()));
+    session.SetTimings({10000, 1000, 60000, 60000});
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QCOMPARE(program.prompts.AskedTexts(), shown);
   }
 
   void EndsWhenTheServerNeverAnswers() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -175,6 +176,57 @@ class UploadWindowsTest : public QObject {
     QCOMPARE(main_prompts.AskedTexts(), QStringList{u"Video Subiendo"_s});
     QVERIFY(main_window.isMinimized());
     QVERIFY(form10->isVisible());
+  }
+
+  // The description stays as typed; the new video's address comes in a box of its own, which
+  // the next upload empties again.
+  void ShowsTheAddressBesideTheKeptDescription() {
+    QTemporaryDir dir;
+    const QString video = dir.filePath(u"v.flv"_s);
+    QFile file(video);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("video");
+    file.close();
+    TestHttpServer server;
+    server.Route("/feeds/api/users/user1/uploads",
+                 TestHttpResponse::Status(201, "<entry/>")
+                     .Header("Location", "http://v.example/feeds/entry/7"));
+    Program program;
+    program.hosts.insert(u"hosts/UploadHost"_s, server.Url(QString()));
+    program.values.SetAuthToken(u"T"_s);
+    UploadFlow flow(program.context, {});
+    UploadSession& session = flow.Session();
+    session.LoggedIn(u"user1"_s);
+    session.ShowChosenFile(video);
+    flow.Open();
+    QWidget* form3 = flow.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(form3));
+    auto* address = Find<QLineEdit>(form3, "VideoAddress");
+    QVERIFY(!address->isVisible());
+    Find<QLineEdit>(form3, "Text3")->setText(u"Mi video"_s);
+    auto* description = Find<QPlainTextEdit>(form3, "Text4");
+    description->setFocus();
+    QTest::keyClicks(description, u"una tarde"_s);
+    Find<QLineEdit>(form3, "Text5")->setText(u"tarde"_s);
+    auto* combo = Find<QComboBox>(form3, "Combo1");
+    combo->setCurrentIndex(5);
+    Q_EMIT combo->activated(5);
+    Find<QPushButton>(form3, "Command1")->click();
+    QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(form3));
+    QCOMPARE(description->toPlainText(), u"una tarde"_s);
+    QVERIFY(address->isVisible());
+    QVERIFY(address->isReadOnly());
+    QCOMPARE(address->text(), u"http://v.example/feeds/entry/7"_s);
+    QCOMPARE(address->accessibleName(), u"Video Subido con exito, direccion del video:"_s);
+    QCOMPARE(Find<QLineEdit>(form3, "Text2")->text(), QString());
+
+    session.ShowChosenFile(video);
+    server.Route("/feeds/api/users/user1/uploads", TestHttpResponse::Status(400, "<errors/>"));
+    Find<QPushButton>(form3, "Command1")->click();
+    QVERIFY(QTest::qWaitFor([&] { return program.prompts.asked().size() == 2; }, 10000));
+    QVERIFY(!address->isVisible());
+    QCOMPARE(description->toPlainText(), u"una tarde"_s);
   }
 
   void LogsInFromItsOwnWindow() {
