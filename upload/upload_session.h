@@ -18,7 +18,8 @@ struct AppContext;
 struct UploadTimings {
   int speed_ms = 10000;         // Timer1: speed update
   int time_left_ms = 1000;      // Timer2: time-left update
-  int end_of_reply_ms = 10000;  // Timer3: the reply is whole this long after its last piece
+  int end_of_reply_ms = 10000;  // Timer3: a reply with no framing is whole this long after its
+                                // last piece; one with a length or chunks ends with them
   int reply_limit_ms = 120000;  // silence after the last byte sent or received ends the upload
 };
 
