@@ -58,7 +58,7 @@ class SkinEngine : public QObject {
 
   // Dresses `window` in the loaded skin (with nothing loaded it is dressed in nothing).
   void ApplySkin(QWidget* window);
-  // Takes the skin off every window it was applied to.
+  // Takes the skin off every window and control it was applied to.
   void RemoveSkin();
   // Lays the loaded skin's window definition `name` over `window` and dresses the controls
   // lying on it (its children that are not windows) in the skin's style sheet; the windows
