@@ -114,7 +114,12 @@ bool SkinEngine::ApplyWindowDefinition(QWidget* window, const QString& name) {
   connect(surface, &SkinnedForm::Pressed, this, &SkinEngine::MouseEvent);
   surface->lower();
   surface->show();
-  ApplySkin(window);
+  // The sheet goes on the window's own controls, not on the window: on the window it would
+  // reach every prompt and window parented to it, and a sheet like the octopus's, which sets
+  // text colours for the picture it lies on, leaves those unreadable.
+  for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!control->isWindow()) ApplySkin(control);
+  }
   return true;
 }
 

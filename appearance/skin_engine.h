@@ -58,11 +58,12 @@ class SkinEngine : public QObject {
 
   // Dresses `window` in the loaded skin (with nothing loaded it is dressed in nothing).
   void ApplySkin(QWidget* window);
-  // Takes the skin off every window it was applied to.
+  // Takes the skin off every window and control it was applied to.
   void RemoveSkin();
-  // Lays the loaded skin's window definition `name` over `window` and dresses it in the skin's
-  // style sheet. False, and `window` untouched, when there is no such definition or its picture
-  // cannot be read.
+  // Lays the loaded skin's window definition `name` over `window` and dresses the controls
+  // lying on it (its children that are not windows) in the skin's style sheet; the windows
+  // parented to it keep their own look. False, and `window` untouched, when there is no such
+  // definition or its picture cannot be read.
   bool ApplyWindowDefinition(QWidget* window, const QString& name);
   // The surface of `window`, or null when no definition was applied to it.
   SkinnedForm* GetSkinnedForm(QWidget* window) const;

@@ -1,12 +1,15 @@
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "appearance/appearance.h"
 #include "appearance/main_window_skin.h"
+#include "appearance/options_window.h"
 #include "appearance/skin_engine.h"
 #include "appearance/skin_files.h"
 #include "common/desktop_services.h"
@@ -79,8 +82,10 @@ class SkinnedWindowsTest : public QObject {
     auto main = MainWindowLoaded();
     SkinnedForm* form = appearance_->Skin1().GetSkinnedForm(main.get());
     QVERIFY(form != nullptr);
-    QVERIFY(main->styleSheet().contains(u"octopus"));
-    QVERIFY(!main->styleSheet().contains(u"Winaqua"));
+    // The octopus dresses the controls on its picture, not the window itself.
+    QVERIFY(main->styleSheet().isEmpty());
+    QVERIFY(Child<QWidget>(*main, "Text1")->styleSheet().contains(u"octopus"));
+    QVERIFY(!Child<QWidget>(*main, "Text1")->styleSheet().contains(u"Winaqua"));
     // The places move the address box, both buttons and the caption of the address box.
     for (auto [control, place] :
          {std::pair{"Text1", "TextBox"}, {"Command3", "buscavideos"}, {"Command1", "descargar"}}) {
@@ -100,6 +105,83 @@ class SkinnedWindowsTest : public QObject {
     HistoryWindow history([](const QString&) {}, nullptr, appearance_.get());
     history.Load();
     QCOMPARE(history.styleSheet(), SheetOf(QStringLiteral("Winaqua")));
+  }
+
+  // The octopus's colours are drawn for its picture: the controls on it wear them, while the
+  // prompts and windows parented to the main window keep the plain colours (an invalid
+  // `colour`), so their texts and non-selected rows stay readable.
+  void OctopusColoursStayOnTheMainWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    const int text = QPalette::Text;
+    const int window_text = QPalette::WindowText;
+    QTest::newRow("address caption") << "main"
+                                     << "Label1" << window_text << QColor(0xffffff);
+    QTest::newRow("address box") << "main"
+                                 << "Text1" << text << QColor(0xc00000);
+    QTest::newRow("prompt text") << "prompt"
+                                 << "qt_msgbox_label" << window_text << QColor();
+    QTest::newRow("queue row text") << "queue"
+                                    << "List1" << text << QColor();
+    QTest::newRow("options check") << "options"
+                                   << "Check1" << window_text << QColor();
+    QTest::newRow("options label") << "options"
+                                   << "SkinLabel1" << window_text << QColor();
+  }
+  void OctopusColoursStayOnTheMainWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    Start(QStringLiteral("Normal"), QStringLiteral("pulpo"));
+    auto main = MainWindowLoaded();
+    main->show();
+    QWidget* shown = main.get();
+    // As the program's prompts make it: owned by the main window.
+    QMessageBox prompt(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("x"),
+                       QMessageBox::Ok, main.get());
+    if (window == u"prompt") {
+      shown = &prompt;
+    } else if (window == u"queue") {
+      main->Queue()->EnsureLoaded();
+      shown = main->Queue();
+    } else if (window == u"options") {
+      shown = new OptionsWindow(*appearance_, {}, main.get());
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    auto* widget = shown->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    const auto palette_role = QPalette::ColorRole(role);
+    const QColor expected =
+        colour.isValid() ? colour : QApplication::palette(widget).color(palette_role);
+    QCOMPARE(widget->palette().color(palette_role), expected);
+    if (window == u"options") delete shown;
+  }
+
+  // "Clásico" under the octopus takes the chosen skin off the options window, which then shows
+  // the plain colours, not the octopus's.
+  void ClassicUnderTheOctopusLeavesTheOptionsWindowPlain() {
+    Start(QStringLiteral("Mac"), QStringLiteral("pulpo"));
+    auto main = MainWindowLoaded();
+    main->show();
+    auto* options = new OptionsWindow(*appearance_, {}, main.get());
+    options->Load();
+    options->show();
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+    auto* backgrounds = Child<QComboBox>(*options, "Combo2");
+    backgrounds->setCurrentIndex(1);
+    QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
+    QVERIFY(options->styleSheet().isEmpty());
+    for (const char* name : {"Check1", "SkinLabel1", "Combo1"}) {
+      auto* widget = Child<QWidget>(*options, name);
+      for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::Window}) {
+        QCOMPARE(widget->palette().color(role), QApplication::palette(widget).color(role));
+      }
+    }
+    delete options;
   }
 
   // The queue and upload windows wear the chosen skin from their load; the queue's skin label
