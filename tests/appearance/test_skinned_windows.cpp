@@ -172,7 +172,13 @@ class SkinnedWindowsTest : public QObject {
     options->show();
     QVERIFY(QTest::qWaitForWindowExposed(options));
     auto* backgrounds = Child<QComboBox>(*options, "Combo2");
-    backgrounds->setCurrentIndex(1);
+    QCOMPARE(backgrounds->currentIndex(), 0);  // "Pulpo"
+    options->activateWindow();
+    backgrounds->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), backgrounds);
+    // The next entry, "Clásico", chosen with the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(backgrounds->currentIndex(), 1);
     QCOMPARE(settings_->SkinName(), QStringLiteral("Normal"));
     QVERIFY(options->styleSheet().isEmpty());
     for (const char* name : {"Check1", "SkinLabel1", "Combo1"}) {
