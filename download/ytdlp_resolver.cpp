@@ -17,8 +17,8 @@
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
-#include "net/header_list.h"
 #include "i18n/text_keys.h"
+#include "net/header_list.h"
 
 using namespace Qt::StringLiterals;
 

@@ -25,10 +25,10 @@
 
 #include "common/host_settings.h"
 #include "common/paths.h"
-#include "net/program_network.h"
 #include "common/qt_user_prompts.h"
 #include "download/file_transfer.h"
 #include "i18n/text_keys.h"
+#include "net/program_network.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"

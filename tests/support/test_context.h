@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "common/host_settings.h"
-#include "net/program_network.h"
 #include "download/pass_timings.h"
+#include "net/program_network.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
