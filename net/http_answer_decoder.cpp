@@ -41,6 +41,58 @@ std::optional<qint64> ParseChunkSize(QByteArrayView digits) {
   return static_cast<qint64>(value);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A character of a header or extension name (RFC 9110 tchar).
+bool IsTokenChar(char c) {
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool IsToken(QByteArrayView text) {
+  if (text.isEmpty()) return false;
+  for (const char c : text) {
+    if (!IsTokenChar(c)) return false;
+  }
+  return true;
+}
+
+// "HTTP/" digit "." digit, one blank, three digits, then nothing or a blank and the reason.
+bool IsStatusLine(QByteArrayView line) {
+  const auto digit = [&](qsizetype at) { return line[at] >= '0' && line[at] <= '9'; };
+  return line.size() >= 12 && line.startsWith("HTTP/") && digit(5) && line[6] == '.' && digit(7) &&
+         line[8] == ' ' && IsDigits(line.sliced(9, 3)) && (line.size() == 12 || line[12] == ' ');
+}
+
+// What follows a chunk size: ";" name ["=" value] repeated, blanks allowed around ";" and "=",
+// a value a token or a quoted string (which may hold ';'). Every name must be there.
+bool ExtensionsHaveNames(QByteArrayView text) {
+  qsizetype at = 0;
+  const auto skip_blanks = [&] {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+  };
+  while (at < text.size()) {
+    ++at;  // the ';'
+    skip_blanks();
+    const qsizetype name = at;
+    while (at < text.size() && IsTokenChar(text[at])) ++at;
+    if (at == name) return false;
+    skip_blanks();
+    if (at < text.size() && text[at] == '=') {
+      ++at;
+      skip_blanks();
+      if (at < text.size() && text[at] == '"') {
+        for (++at; at < text.size() && text[at] != '"'; ++at) {
+          if (text[at] == '\\') ++at;
+        }
+        ++at;
+      }
+    }
+    while (at < text.size() && text[at] != ';') ++at;
+  }
+  return true;
+}
+
 // A Content-Length value: digits, or the same digits repeated with commas when the header came
 // more than once. Disagreeing lengths leave the body's end unknown.
 std::optional<qint64> ParseLength(QByteArrayView value) {
@@ -84,6 +136,12 @@ bool HttpAnswerDecoder::TakeLine(QByteArray* line) {
   const qsizetype stop = end > input_offset_ && input_[end - 1] == '\r' ? end - 1 : end;
   *line = input_.mid(input_offset_, stop - input_offset_);
   input_offset_ = end + 1;
+  // A CR that ends no line could hide a framing header inside the line above it.
+  if (line->contains('\r')) {
+    Fail(stage_ == Stage::kHead ? RuntimeText(RuntimeTextKey::kRespnovalida)
+                                : BadAnswer(RuntimeTextKey::kBloquenovalido));
+    return false;
+  }
   return true;
 }
 
@@ -101,6 +159,7 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
     const bool line_in = stage_ == Stage::kHead || stage_ == Stage::kChunkSize ||
                          stage_ == Stage::kChunkEnd || stage_ == Stage::kTrailers;
     if (line_in && !TakeLine(&line)) {
+      if (stage_ == Stage::kFailed) return Event::kFailed;
       // A full input without a line end holds a line longer than any answer needs.
       if (InputRoom() == 0) {
         return Fail(stage_ == Stage::kHead || stage_ == Stage::kTrailers
@@ -144,10 +203,14 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::Decode(QByteArray* body, qint64 room
         break;
       }
       case Stage::kChunkSize: {
+        // Digits alone up to the extensions: no blank on either side.
         const qsizetype extension = line.indexOf(';');
-        const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
-        const std::optional<qint64> size = ParseChunkSize(digits);
-        if (!size) return Fail(BadAnswer(RuntimeTextKey::kBloquenovalido));
+        const std::optional<qint64> size =
+            ParseChunkSize(QByteArrayView(line).first(extension < 0 ? line.size() : extension));
+        if (!size ||
+            (extension >= 0 && !ExtensionsHaveNames(QByteArrayView(line).sliced(extension)))) {
+          return Fail(BadAnswer(RuntimeTextKey::kBloquenovalido));
+        }
         remaining_ = *size;
         if (remaining_ == 0) {
           head_bytes_ = 0;
@@ -194,11 +257,8 @@ HttpAnswerDecoder::Event HttpAnswerDecoder::InputEnded() {
 
 bool HttpAnswerDecoder::EndOfHead() {
   const QByteArray status_line = head_lines_.takeFirst();
-  // HTTP/1.x, one blank, three digits, then nothing or a blank and the reason.
-  const qsizetype space = status_line.indexOf(' ');
-  const bool ok = status_line.startsWith("HTTP/") && space > 5 && status_line.size() >= space + 4 &&
-                  IsDigits(status_line.mid(space + 1, 3)) &&
-                  (status_line.size() == space + 4 || status_line[space + 4] == ' ');
+  constexpr qsizetype space = 8;
+  const bool ok = IsStatusLine(status_line);
   const int status = ok ? status_line.mid(space + 1, 3).toInt() : 0;
   if (!ok || status < 100 || status > 599) {
     Fail(RuntimeText(RuntimeTextKey::kRespnovalida));
@@ -211,9 +271,14 @@ bool HttpAnswerDecoder::EndOfHead() {
       if (!headers.isEmpty()) headers.last().second += ' ' + line.trimmed();
       continue;
     }
+    // A name with a blank before the colon, or none at all, leaves unclear which header the
+    // sender meant.
     const qsizetype colon = line.indexOf(':');
     const QByteArray name = line.left(colon);
-    if (colon <= 0 || name.contains(' ') || name.contains('\t')) continue;
+    if (colon <= 0 || !IsToken(name)) {
+      Fail(RuntimeText(RuntimeTextKey::kRespnovalida));
+      return false;
+    }
     AddJoinedHeader(headers, name, line.mid(colon + 1).trimmed(),
                     name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ");
   }

@@ -9,10 +9,12 @@
 
 // Decodes one HTTP/1.1 answer from its bytes as they arrive: status line and headers (1xx
 // answers skipped), then the body framed by chunks, Content-Length or the close of the
-// connection. Strict where a lenient reading would turn a broken answer into a whole one: a
-// chunk size is 1 to 16 hex digits (extensions after ';' ignored), a length is digits only
-// and repeated lengths must agree, the head is bounded in bytes and lines. No network, no
-// event loop: the reader feeds it, and so does the fuzz harness.
+// connection. Strict where a lenient reading would turn a broken answer into a whole one: the
+// version is "HTTP/" digit "." digit, a header name is a token, no CR stands alone in any
+// line (a line may end in LF alone), a chunk size is 1 to 16 hex digits with no blank after
+// it (extensions after ';' need a name, else ignored), a length is digits only and repeated
+// lengths must agree, the head is bounded in bytes and lines. No network, no event loop: the
+// reader feeds it, and so does the fuzz harness.
 class HttpAnswerDecoder {
  public:
   struct Head {

@@ -119,9 +119,13 @@ class FaultMatrixTest : public QObject {
     ok("chunked", route("/chunked", TestHttpResponse::Pattern(kVideoBytes).Chunked()), video);
     ok("chunked with extensions and trailers",
        chunked("/chunk-ext",
-               "5;name=v\r\nhello\r\n6 \r\n world\r\n"
+               "5;name=v\r\nhello\r\n6;q=\"a;b\"\r\n world\r\n"
                "0\r\nX-Check: 1\r\n\r\n"),
        "hello world");
+    fails("blank after a chunk size",
+          chunked("/chunk-blank", "5;name=v\r\nhello\r\n6 \r\n world\r\n0\r\n\r\n"), invalid);
+    fails("empty chunk extension name", chunked("/chunk-no-name", "5;\r\nhello\r\n0\r\n\r\n"),
+          invalid);
     fails("chunk size zz", chunked("/zz", "5\r\nhello\r\nzz\r\n\r\n"), invalid);
     fails("chunk size overflowing",
           chunked("/overflow", "5\r\nhello\r\nffffffffffffffffff\r\nx\r\n"), invalid);
@@ -215,6 +219,36 @@ class FaultMatrixTest : public QObject {
              TestHttpResponse::Raw(RawHead("Content-Length: 11\r\nContent-Length: 11\r\n") +
                                    "hello world")),
        "hello world");
+
+    // Without these refusals each body would be saved whole, its length hidden or ignored.
+    ok("line ends of LF alone",
+       route("/lf", TestHttpResponse::Raw("HTTP/1.1 200 OK\nContent-Type: video/x-flv\n"
+                                          "Content-Length: 11\n\nhello world")),
+       "hello world");
+    fails("bare CR hides the length",
+          route("/bare-cr", TestHttpResponse::Raw("HTTP/1.1 200 OK\r\rContent-Length: 5\r\n"
+                                                  "Content-Type: video/x-flv\r\n\r\nhello world")),
+          invalid);
+    fails("bare CR inside a header",
+          route("/bare-cr-header",
+                TestHttpResponse::Raw(RawHead("X-A: 1\rContent-Length: 5\r\n") + "hello world")),
+          invalid);
+    fails("version without a minor",
+          route("/http1", TestHttpResponse::Raw("HTTP/1 200 OK\r\nContent-Type: video/x-flv\r\n"
+                                                "\r\nhello world")),
+          invalid);
+    fails("version not digits",
+          route("/httpx", TestHttpResponse::Raw("HTTP/x.y 200 OK\r\nContent-Type: video/x-flv\r\n"
+                                                "\r\nhello world")),
+          invalid);
+    fails("blank before a header's colon",
+          route("/name-blank",
+                TestHttpResponse::Raw(RawHead("Content-Length : 5\r\n") + "hello world")),
+          invalid);
+    fails("header name not a token",
+          route("/name-token",
+                TestHttpResponse::Raw(RawHead("Content/Length: 5\r\n") + "hello world")),
+          invalid);
 
     fails("empty 200", route("/empty", TestHttpResponse::Ok({})),
           QStringLiteral("respuesta vacía"));
