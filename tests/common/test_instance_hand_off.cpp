@@ -26,10 +26,11 @@ QByteArray Framed(qint32 length, const QByteArray& text) {
 
 // A connection to the running copy of this process, seen from the sending side.
 struct Sender {
-  std::unique_ptr<QLocalSocket> socket = std::make_unique<QLocalSocket>();
   bool connected = false;
   bool closed = false;
   bool answered = false;
+  // Last, so that it goes first: its closing still reports to the flags above.
+  std::unique_ptr<QLocalSocket> socket = std::make_unique<QLocalSocket>();
 
   explicit Sender(const QString& path) {
     QObject::connect(socket.get(), &QLocalSocket::connected, [this] { connected = true; });
