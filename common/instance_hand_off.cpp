@@ -31,8 +31,6 @@ namespace {
 constexpr int kReachRunningCopyMs = 3000;
 // How long the running copy waits for a whole message before it drops the connection.
 constexpr int kReceiveMs = 5000;
-// A command line is far shorter; anything longer is not ours.
-constexpr qint32 kMaxMessageBytes = 1 << 20;
 constexpr char kAnswer = '\x06';
 
 bool FromSameUser(QLocalSocket* socket) {
@@ -61,21 +59,36 @@ class HandOffServer : public QLocalServer {
 
  private:
   void Serve(QLocalSocket* socket) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!FromSameUser(socket)) {
+    // A copy being started hands its text over in a moment; more connections than that at once
+    // are a flood, and each one held costs up to a whole message.
+    if (held_ >= kHandOffMaxHeldConnections || !FromSameUser(socket)) {
       socket->abort();
+      socket->deleteLater();
       return;
     }
-    QTimer::singleShot(kReceiveMs, socket, [socket] { socket->abort(); });
+    ++held_;
+    connect(socket, &QObject::destroyed, this, [this] { --held_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    const auto drop = [socket] {
+      socket->abort();
+      socket->deleteLater();
+    };
+    QTimer::singleShot(kReceiveMs, socket, drop);
     auto received = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
-      received->append(socket->readAll());
-      if (received->size() < 4) return;
-      const qint32 length = qFromBigEndian<qint32>(received->constData());
-      if (length < 0 || length > kMaxMessageBytes) {
-        socket->abort();
-        return;
+    // The socket keeps no more than a whole message waiting, and no more than that is read.
+    socket->setReadBufferSize(4 + kHandOffMaxMessageBytes);
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received, drop] {
+      if (received->size() < 4) {
+        received->append(socket->read(4 - received->size()));
+        if (received->size() < 4) return;
+        const qint32 announced = qFromBigEndian<qint32>(received->constData());
+        if (announced < 0 || announced > kHandOffMaxMessageBytes) {
+          drop();
+          return;
+        }
       }
+      const qint32 length = qFromBigEndian<qint32>(received->constData());
+      received->append(socket->read(4 + length - received->size()));
       if (received->size() < 4 + length) return;
       const QString text = QString::fromUtf8(received->mid(4, length));
       received->clear();
@@ -86,6 +99,7 @@ class HandOffServer : public QLocalServer {
     });
   }
 
+  int held_ = 0;
   QPointer<HandOffChannel> channel_;
   std::unique_ptr<QLockFile> lock_;
 };

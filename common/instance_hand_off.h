@@ -5,6 +5,12 @@
 #include <QObject>
 #include <QString>
 
+// The longest text a running copy takes, in bytes of UTF-8: far more than a command line can be.
+inline constexpr qint32 kHandOffMaxMessageBytes = 64 * 1024;
+// How many connections a running copy holds at once while their texts arrive; any more are
+// closed at once. The held texts thus never pass this many times the longest.
+inline constexpr int kHandOffMaxHeldConnections = 4;
+
 // The receiving end of the hand-off: one signal per handed-over text, the same text twice
 // included.
 class HandOffChannel : public QObject {

@@ -204,6 +204,8 @@ enum class RuntimeTextKey {
   kYtdlpsinarchivo,
   // The upload's connection closed before the server's answer was whole.
   kConexionperdida,
+  // The video grew shorter while it was sent: the length announced cannot be met.
+  kVideocambio,
 };
 
 // Indexed by RuntimeTextKey.

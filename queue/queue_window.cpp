@@ -158,7 +158,8 @@ void QueueWindow::ApplySkin() {
     skin_label_ = new QLabel(this);
     skin_label_->setObjectName(QStringLiteral("SkinLabel1"));
     skin_label_->setBuddy(entry_box_);
-    layout()->replaceWidget(entry_label_, skin_label_);
+    // The layout gives back the item that held the label, and no longer owns it.
+    delete layout()->replaceWidget(entry_label_, skin_label_);
     entry_label_->hide();
   }
   skin_label_->setText(entry_label_->text());

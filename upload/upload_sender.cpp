@@ -115,8 +115,12 @@ void UploadSender::Pump() {
       // where a reused one would be copied into the socket's buffer.
       QByteArray piece(qMin(kPieceBytes, file_end - handed_), Qt::Uninitialized);
       size = file_->read(piece.data(), piece.size());
-      if (size <= 0) {
-        // The file shrank or failed while sending: the length already announced cannot be met.
+      if (size == 0) {
+        // The file ended early: it shrank after its length was announced.
+        Fail(RuntimeText(RuntimeTextKey::kVideocambio));
+        return;
+      }
+      if (size < 0) {
         Fail(RuntimeText(RuntimeTextKey::kSubirnoleer) + u' ' + file_->errorString());
         return;
       }

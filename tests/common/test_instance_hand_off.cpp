@@ -1,7 +1,9 @@
 // The single-instance hand-off between real processes of one user.
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include "common/instance_hand_off.h"
@@ -14,6 +16,30 @@ constexpr char kName[] = "Brisolreproductorprueba";
 QString PeerPath() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/hand_off_peer");
 }
+
+// The hand-off's framing: the length in four bytes, big-endian, then the UTF-8 text.
+QByteArray Framed(qint32 length, const QByteArray& text) {
+  QByteArray message(4, '\0');
+  qToBigEndian<qint32>(length, message.data());
+  return message + text;
+}
+
+// A connection to the running copy of this process, seen from the sending side.
+struct Sender {
+  bool connected = false;
+  bool closed = false;
+  bool answered = false;
+  // Last, so that it goes first: its closing still reports to the flags above.
+  std::unique_ptr<QLocalSocket> socket = std::make_unique<QLocalSocket>();
+
+  explicit Sender(const QString& path) {
+    QObject::connect(socket.get(), &QLocalSocket::connected, [this] { connected = true; });
+    QObject::connect(socket.get(), &QLocalSocket::disconnected, [this] { closed = true; });
+    QObject::connect(socket.get(), &QLocalSocket::readyRead,
+                     [this] { answered = !socket->readAll().isEmpty() || answered; });
+    socket->connectToServer(path);
+  }
+};
 
 }  // namespace
 
@@ -213,6 +239,70 @@ class InstanceHandOffTest : public QObject {
     QCOMPARE(socket.permissions() &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+  }
+
+  // Connections that never finish their text, and texts longer than a command line, are closed
+  // at once; a good text still arrives once they are gone.
+  void FloodIsDroppedAndAGoodTextStillArrives() {
+    QObject window;
+    HandOffChannel channel;
+    QSignalSpy texts(&channel, &HandOffChannel::messageReceived);
+    const QString name = QStringLiteral("Brisolinundacion");
+    QVERIFY(!RegisterOrHandOff(&window, name, &channel, false, {}));
+    const QString path = HandOffSocketPath(name);
+
+    Sender too_long(path);
+    QTRY_VERIFY(too_long.connected);
+    too_long.socket->write(
+        Framed(kHandOffMaxMessageBytes + 1, QByteArray(kHandOffMaxMessageBytes + 1, 'x')));
+    QTRY_VERIFY(too_long.closed);
+    QVERIFY(!too_long.answered);
+    QCOMPARE(texts.size(), 0);
+
+    const QByteArray longest(kHandOffMaxMessageBytes, 'a');
+    Sender whole(path);
+    QTRY_VERIFY(whole.connected || whole.closed);
+    whole.socket->write(Framed(longest.size(), longest));
+    QTRY_VERIFY(whole.answered);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.takeFirst().at(0).toString().toUtf8(), longest);
+
+    // Each holds half of the longest text and waits.
+    constexpr int kFlood = 40;
+    const QByteArray half = Framed(kHandOffMaxMessageBytes, QByteArray(longest.size() / 2, 'b'));
+    std::vector<std::unique_ptr<Sender>> flood;
+    for (int i = 0; i < kFlood; ++i) {
+      flood.push_back(std::make_unique<Sender>(path));
+      QTRY_VERIFY(flood.back()->connected || flood.back()->closed);
+      flood.back()->socket->write(half);
+    }
+    const auto closed_count = [&flood] {
+      return std::count_if(flood.begin(), flood.end(), [](const auto& s) { return s->closed; });
+    };
+    QTRY_COMPARE(closed_count(), kFlood - kHandOffMaxHeldConnections);
+    // While the held ones wait, a good text too finds no room.
+    Sender crowded(path);
+    QTRY_VERIFY(crowded.connected || crowded.closed);
+    crowded.socket->write(Framed(4, "cola"));
+    QTRY_VERIFY(crowded.closed);
+    QVERIFY(!crowded.answered);
+    QCOMPARE(closed_count(), kFlood - kHandOffMaxHeldConnections);
+    QCOMPARE(texts.size(), 0);
+
+    flood.clear();
+    // The held ones' close and a new connection reach the running copy in either order: the
+    // text is sent again until it lands.
+    bool landed = false;
+    for (int attempt = 0; attempt < 50 && !landed; ++attempt) {
+      Sender good(path);
+      QTRY_VERIFY(good.connected || good.closed);
+      good.socket->write(Framed(5, "bueno"));
+      QTRY_VERIFY(good.answered || good.closed);
+      landed = good.answered;
+    }
+    QVERIFY(landed);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.takeFirst().at(0).toString(), QStringLiteral("bueno"));
   }
 
   void BlankNameOrNoWindowDoesNothing() {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -155,11 +156,13 @@ class ConverterRunnerTest : public QObject {
     // Only a guard against a hang.
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 60000));
     QVERIFY(ok);
+    // QTest::toString hands over a new[] array.
+    const std::unique_ptr<char[]> listed(QTest::toString(shares));
     QVERIFY2(std::all_of(shares.begin(), shares.end(), [](int s) { return s >= 0 && s <= 100; }),
-             QTest::toString(shares));
+             listed.get());
     if (told_seconds == 0) {
       QVERIFY2(std::any_of(shares.begin(), shares.end(), [](int s) { return s > 0 && s < 100; }),
-               QTest::toString(shares));
+               listed.get());
     }
     QVERIFY(std::is_sorted(shares.begin(), shares.end()));
     QCOMPARE(shares.last(), 100);

@@ -1,5 +1,7 @@
 // The converter window Form12 over its session, offscreen, converting with the real ffmpeg;
 // and the converter-alone start of the real dunmora on the X display of the test run.
+#include <memory>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,16 @@
 #include "tests/support/x11_windows.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// QTest::toString's text of a size, without the new[] array it hands over.
+QString SizeText(const QSize& size) {
+  const std::unique_ptr<char[]> text(QTest::toString(size));
+  return QString::fromLatin1(text.get());
+}
+
+}  // namespace
 
 class ConverterWindowTest : public QObject {
   Q_OBJECT
@@ -484,7 +496,7 @@ class ConverterWindowTest : public QObject {
         }
         QVERIFY2(widget->width() >= need.width() && widget->height() >= need.height(),
                  qPrintable(where + u": "_s + widget->objectName() + u" "_s +
-                            QTest::toString(widget->size()) + u" < "_s + QTest::toString(need)));
+                            SizeText(widget->size()) + u" < "_s + SizeText(need)));
         // Inside its window, too.
         const QRect in_window(widget->mapTo(window_, QPoint()), widget->size());
         QVERIFY2(window_->rect().contains(in_window), qPrintable(widget->objectName()));

@@ -460,6 +460,33 @@ class UploadSessionTest : public QObject {
     QVERIFY2(reports > 1, "progress comes as the connection drains, not once at the end");
   }
 
+  // The length sent ahead cannot be met once the file has shrunk: the upload ends saying so.
+  void SaysThatAFileShrunkWhileItWasSent() {
+    const qint64 size = 3 * UploadSender::kHighWaterBytes;
+    const QString path = dir_.filePath(u"shrinking.flv"_s);
+    {
+      QFile out(path);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      QCOMPARE(out.write(TestHttpServer::PatternBytes(0, size)), size);
+    }
+    auto file = std::make_unique<QFile>(path);
+    QVERIFY(file->open(QIODevice::ReadOnly));
+    QVERIFY(QFile::resize(path, size / 2));
+    UploadRequest request;
+    request.file_size = size;
+    request.head = "POST /up HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+
+    UploadSender sender;
+    QSignalSpy failed(&sender, &UploadSender::Failed);
+    connect(&sender, &UploadSender::Connected, this,
+            [&] { sender.Send(request, std::move(file)); });
+    sender.Connect(u"127.0.0.1"_s, server.serverPort(), std::nullopt);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.first().first().toString(), u"El video cambió mientras se enviaba"_s);
+  }
+
   void SaysWhyAFileStartsNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
