@@ -204,6 +204,8 @@ enum class RuntimeTextKey {
   kYtdlpsinarchivo,
   // The upload's connection closed before the server's answer was whole.
   kConexionperdida,
+  // The login server's answer passed the longest one read; it is refused at once.
+  kLoginlargo,
 };
 
 // Indexed by RuntimeTextKey.
