@@ -169,10 +169,13 @@ class UploadSessionTest : public QObject {
 
   // A form that passes the six checks, logged in as user1, timers short.
   void FillForm(Program& program, UploadSession& session, const QString& upload_host) {
+    program.values.SetAuthToken(u"TOKEN"_s);
+    FillFormKeepingToken(program, session, upload_host);
+  }
+  void FillFormKeepingToken(Program& program, UploadSession& session, const QString& upload_host) {
     program.hosts.insert(u"hosts/UploadHost"_s, upload_host);
     program.hosts.insert(u"services/UploadClientId"_s, u"client-id"_s);
     program.hosts.insert(u"services/UploadDeveloperKey"_s, u"dev-key"_s);
-    program.values.SetAuthToken(u"TOKEN"_s);
     session.SetTimings({10000, 1000, 300, 5000});
     session.LoggedIn(u"user1"_s);
     session.ShowChosenFile(video_);
@@ -740,7 +743,7 @@ class UploadSessionTest : public QObject {
   }
 
   // No buffer of the program holds the password once the login is sent, nor the token once
-  // it is let go; while the token is held the process cannot be dumped.
+  // it is let go, also after an upload sent it; while it is held the process cannot be dumped.
   void WipesThePasswordAndTheTokenFromItsMemory() {
     // Both are percent-encoded on the wire, so that their plain UTF-8 bytes are the program's
     // own copies, never the socket's.
@@ -749,6 +752,8 @@ class UploadSessionTest : public QObject {
     TestHttpServer server;
     server.Route("/youtube/accounts/ClientLogin",
                  TestHttpResponse::Ok("Auth=" + Masked(token) + "\nYouTubeUser=user1\n"));
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Raw("HTTP/1.1 403 Forbidden\r\n\r\n<code>Forbidden</code>"));
     Program program;
     program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
     QVERIFY(Dumpable());
@@ -764,6 +769,12 @@ class UploadSessionTest : public QObject {
     QVERIFY(!Dumpable());
     QCOMPARE(CountInOwnMemory(password), 0);
     // The token's one copy is the one held.
+    QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 1);
+    UploadSession session(program.context);
+    FillFormKeepingToken(program, session, server.Url(QString()));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QVERIFY(server.Requests().last().head.contains("GoogleLogin auth=" + Masked(token)));
     QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 1);
     program.values.SetAuthToken(QString());
     QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 0);
