@@ -6,6 +6,7 @@
 namespace {
 
 int hold_count = 0;
+int dumpable_before = 1;  // as the first hold found it
 
 // A plain memset of a buffer about to be freed may be dropped by the optimiser.
 void Zero(void* data, size_t size) {
@@ -28,11 +29,12 @@ void WipeText(QString& text) {
 }
 
 SecretHold::SecretHold() {
-  if (hold_count++ == 0) prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  if (hold_count++ > 0) return;
+  dumpable_before = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 SecretHold::~SecretHold() {
-  if (--hold_count == 0) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  // A process that was not dumpable to begin with (set-user-ID, say) stays so.
+  if (--hold_count == 0 && dumpable_before == 1) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
 }
-
-int SecretHold::Count() { return hold_count; }

@@ -9,7 +9,8 @@ void WipeBytes(QByteArray& bytes);
 void WipeText(QString& text);
 
 // While at least one SecretHold lives, the process is kept out of core dumps and cannot be
-// attached to by another process of the same user; it turns dumpable again after the last.
+// attached to by another process of the same user; after the last it is dumpable again when
+// it was before the first.
 // Used on the main thread only.
 class SecretHold {
  public:
@@ -17,7 +18,4 @@ class SecretHold {
   ~SecretHold();
   SecretHold(const SecretHold&) = delete;
   SecretHold& operator=(const SecretHold&) = delete;
-
-  // The number of holds alive now.
-  static int Count();
 };
