@@ -377,8 +377,9 @@ constexpr KeyText kRuntime[] = {
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
     {u"conexionperdida", u"Se perdió la conexión con el servidor"},
     {u"videocambio", u"El video cambió mientras se enviaba"},
+    {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kVideocambio) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kLoginlargo) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

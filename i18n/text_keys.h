@@ -206,6 +206,8 @@ enum class RuntimeTextKey {
   kConexionperdida,
   // The video grew shorter while it was sent: the length announced cannot be met.
   kVideocambio,
+  // The login server's answer passed the longest one read; it is refused at once.
+  kLoginlargo,
 };
 
 // Indexed by RuntimeTextKey.

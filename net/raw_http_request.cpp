@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include "common/secret_memory.h"
 #include "i18n/text_keys.h"
 #include "net/connection_opener.h"
 #include "net/net_log.h"
@@ -181,10 +182,17 @@ void RawHttpRequest::OnOpened() {
     Pump();
   });
   connect(socket_, &QTcpSocket::errorOccurred, this, &RawHttpRequest::OnSocketError);
-  socket_->write(request_bytes_);
+  // Copied into the socket's buffer: the body may hold a password, and these copies go now.
+  socket_->write(request_bytes_.constData(), request_bytes_.size());
+  WipeBytes(request_bytes_);
+  WipeBytes(options_.body);
 }
 
-RawHttpRequest::~RawHttpRequest() = default;
+RawHttpRequest::~RawHttpRequest() {
+  WipeBytes(request_bytes_);
+  WipeBytes(options_.body);
+  if (!body_.isEmpty()) explicit_bzero(body_.data(), body_.size());
+}
 
 void RawHttpRequest::abort() {
   if (aborted_) return;
@@ -212,6 +220,8 @@ qint64 RawHttpRequest::readData(char* data, qint64 max_size) {
   std::memcpy(data, body_.constData() + body_offset_, size);
   body_offset_ += size;
   if (Pending() == 0) {
+    // A body may carry a token: what was read is zeroed, not only let go.
+    explicit_bzero(body_.data(), body_.size());
     body_.resize(0);
     body_offset_ = 0;
   }
@@ -242,6 +252,7 @@ qint64 RawHttpRequest::Room() const {
 void RawHttpRequest::CompactBody() {
   // Read bytes go once they outnumber the unread ones, which keeps the copying linear.
   if (body_offset_ > 0 && body_offset_ >= Pending()) {
+    explicit_bzero(body_.data(), body_offset_);
     body_.remove(0, body_offset_);
     body_offset_ = 0;
   }

@@ -7,6 +7,7 @@
 
 #include "common/ansi_text.h"
 #include "common/blanks.h"
+#include "common/secret_memory.h"
 #include "i18n/text_keys.h"
 #include "net/header_list.h"
 #include "net/net_log.h"
@@ -155,7 +156,9 @@ TransferControl::~TransferControl() { Cancel(); }
 
 void TransferControl::Execute(const QString& address, const QString& method, const QString& body,
                               const QString& headers) {
-  Execute(address, method, ToAnsi(body), headers);
+  QByteArray bytes = ToAnsi(body);
+  Execute(address, method, bytes, headers);
+  WipeBytes(bytes);
 }
 
 void TransferControl::Execute(const QString& address, const QString& method, const QByteArray& body,
@@ -258,6 +261,8 @@ void TransferControl::OnFinished() {
     return;
   }
   if (!AnnounceHeaders()) return;
+  // No further redirect can ask for the request body again.
+  WipeBytes(body_);
   body_ended_ = true;
   Q_EMIT BodyEnded();
 }
@@ -279,7 +284,7 @@ void TransferControl::FollowRedirect(int status) {
   if (!step.keep_headers) extra_headers_.clear();
   if (step.as_get) {
     method_ = "GET";
-    body_.clear();
+    WipeBytes(body_);
   }
   DropReply();
   Send(step.to);
@@ -289,6 +294,7 @@ void TransferControl::Fail(const QString& info) {
   // The texts name an origin at most, never a whole address.
   qCDebug(lcNet) << "transfer failed:" << info;
   DropReply();
+  WipeBytes(body_);
   response_info_ = info;
   Q_EMIT StateChanged(kError);
 }
@@ -395,6 +401,7 @@ void TransferControl::Cancel() {
   ++request_id_;
   reminder_pending_ = false;
   DropReply();
+  WipeBytes(body_);
   headers_announced_ = false;
   body_ended_ = false;
   if (open_url_loop_) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QString>
 
+#include "common/secret_memory.h"
 #include "settings/start_mode.h"
 
 // What closing the converter or the upload window does: end the program when the run was
@@ -14,7 +17,8 @@ class ProgramValues : public QObject {
   Q_OBJECT
 
  public:
-  explicit ProgramValues(QObject* parent = nullptr) : QObject(parent) {}
+  explicit ProgramValues(QObject* parent = nullptr);
+  ~ProgramValues() override;
 
   // How this run started; the log-on start turns normal when the window first leaves the tray.
   StartMode StartupMode() const { return startup_mode_; }
@@ -31,7 +35,8 @@ class ProgramValues : public QObject {
   bool UploadInProgress() const { return upload_in_progress_; }
   void SetUploadInProgress(bool value);
 
-  // The account login's token; empty until a login succeeds.
+  // The account login's token; empty until a login succeeds. While one is held the process
+  // stays out of core dumps; the one replaced is wiped.
   QString AuthToken() const { return auth_token_; }
   void SetAuthToken(const QString& token);
 
@@ -47,4 +52,5 @@ class ProgramValues : public QObject {
   QString browser_home_;
   bool upload_in_progress_ = false;
   QString auth_token_;
+  std::unique_ptr<SecretHold> token_hold_;  // set while auth_token_ is not empty
 };

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include "common/secret_memory.h"
 #include "net/transfer_control.h"
 
 struct AppContext;
 
 // Everything the login window Form7 decides: the request, its reply and the three states.
 // The password goes out once in the request body and is kept nowhere; the reply, which holds
-// the token, is dropped as soon as it has been read.
+// the token, is wiped as soon as it has been read. From the send to the reply's end the process
+// stays out of core dumps. A reply longer than kMaxReplyBytes is refused as soon as it is.
 class LoginSession : public QObject {
   Q_OBJECT
 
@@ -42,11 +46,15 @@ class LoginSession : public QObject {
 
  private:
   void OnState(int state);
+  // Takes what has arrived; false when the reply has passed kMaxReplyBytes and was refused.
+  bool ReadReply();
   void OnBodyEnded();
+  void Fail(const QString& text);
   void SetState(State state);
 
   AppContext& context_;
   TransferControl control_;
   QByteArray reply_;
+  std::unique_ptr<SecretHold> hold_;  // while the request runs
   State state_ = State::kReady;
 };

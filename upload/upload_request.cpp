@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "common/secret_memory.h"
 #include "i18n/text_keys.h"
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,16 @@ QString WithoutControls(QStringView text) {
 // Values taken into a header line: nothing in them may end the line.
 QByteArray HeaderText(const QString& value) { return WithoutControls(value).toUtf8(); }
 
+// Appends "name value CR LF" for a secret value, leaving no unwiped copy of it; `head` has
+// room reserved so that it does not move either.
+void AppendSecretLine(QByteArray& head, const char* name, const QString& value) {
+  QString clean = WithoutControls(value);
+  QByteArray bytes = clean.toUtf8();
+  head.append(name).append(bytes).append("\r\n");
+  WipeText(clean);
+  WipeBytes(bytes);
+}
+
 QByteArray XmlText(const QString& text) {
   QString escaped = text;
   escaped.replace(u'&', u"&amp;"_s);
@@ -78,13 +89,38 @@ QString LoginHeaders() {
 }
 
 QByteArray FormUrlEncode(const QString& value) {
-  // Qt keeps "-._~"; the form keeps "*" and the blank (then "+") and encodes "~".
-  return QUrl::toPercentEncoding(value, "* ", "~").replace(' ', '+');
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // Encoded here rather than by QUrl, so that the one UTF-8 copy of a password can be wiped.
+  QByteArray utf8 = value.toUtf8();
+  QByteArray out;
+  out.reserve(utf8.size() * 3);
+  for (const char byte : std::as_const(utf8)) {
+    const auto c = static_cast<unsigned char>(byte);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+        c == '-' || c == '.' || c == '_') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  WipeBytes(utf8);
+  return out;
 }
 
 QByteArray LoginBody(const QString& email, const QString& password) {
-  return "Email=" + FormUrlEncode(email) + "&Passwd=" + FormUrlEncode(password) +
-         "&service=youtube&source=brisol";
+  QByteArray encoded = FormUrlEncode(password);
+  const QByteArray address = FormUrlEncode(email);
+  QByteArray body;
+  // Room for all of it, so that no growth leaves a copy of the password behind.
+  body.reserve(address.size() + encoded.size() + 64);
+  body.append("Email=").append(address).append("&Passwd=").append(encoded);
+  body.append("&service=youtube&source=brisol");
+  WipeBytes(encoded);
+  return body;
 }
 
 LoginReply ParseLoginReply(const QString& reply) {
@@ -233,12 +269,18 @@ UploadRequest BuildUploadRequest(const UploadRequestFields& fields) {
   const qint64 body_length = body_head.size() + fields.file_size + request.tail.size();
 
   QByteArray& head = request.head;
+  // Room for all of it, so that no growth leaves a copy of the key or the token behind.
+  head.reserve(body_head.size() +
+               4 * (fields.path.size() + fields.host.size() + fields.client_id.size() +
+                    fields.developer_key.size() + fields.auth_token.size() +
+                    fields.slug_name.size()) +
+               1024);
   head += "POST " + HeaderText(fields.path) + " HTTP/1.1" + kEnd;
   head += "Host: " + HeaderText(fields.host) + kEnd;
   head += "User-Agent: Kelvaro" + kEnd;
   head += "X-GData-Client: " + HeaderText(fields.client_id) + kEnd;
-  head += "X-GData-Key: key=" + HeaderText(fields.developer_key) + kEnd;
-  head += "Authorization: GoogleLogin auth=" + HeaderText(fields.auth_token) + kEnd;
+  AppendSecretLine(head, "X-GData-Key: key=", fields.developer_key);
+  AppendSecretLine(head, "Authorization: GoogleLogin auth=", fields.auth_token);
   head += "Slug: " + SlugValue(fields.slug_name) + kEnd;
   head += QByteArray(R"(Content-Type: multipart/related; boundary=")") + kBoundary + '"' + kEnd;
   head += "Content-Length: " + QByteArray::number(body_length) + kEnd;

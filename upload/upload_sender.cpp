@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include "common/secret_memory.h"
 #include "i18n/text_keys.h"
 #include "net/connection_opener.h"
 #include "upload/upload_log.h"
@@ -62,19 +63,34 @@ void UploadSender::OnOpened() {
 
 void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice> file) {
   if (!socket_) return;
+  WipeBytes(request_.head);
   request_ = request;
   if (opener_->PlainThroughProxy()) {
-    // A proxy is told the whole address, and its credentials go to it alone.
-    const qsizetype target = request_.head.indexOf(' ') + 1;
-    if (target > 0 && request_.head.mid(target, 1) == "/") {
-      request_.head.insert(target, "http://" + authority_);
-    }
+    // A proxy is told the whole address, and its credentials go to it alone. The head is
+    // built anew in one buffer of its final size: it carries the token.
+    const QByteArray& head = request.head;
     const QByteArray authorization = opener_->ProxyAuthorization();
-    const qsizetype line_end = request_.head.indexOf("\r\n");
-    if (!authorization.isEmpty() && line_end > 0) {
-      request_.head.insert(line_end + 2, "Proxy-Authorization: " + authorization + "\r\n");
+    const qsizetype target = head.indexOf(' ') + 1;
+    const bool add_origin = target > 0 && head.mid(target, 1) == "/";
+    const qsizetype line_end = head.indexOf("\r\n");
+    const bool add_authorization = !authorization.isEmpty() && line_end > 0;
+    QByteArray with_proxy;
+    with_proxy.reserve(head.size() + authority_.size() + authorization.size() + 64);
+    qsizetype from = 0;
+    if (add_origin) {
+      with_proxy.append(head.constData(), target).append("http://").append(authority_);
+      from = target;
     }
+    if (add_authorization) {
+      with_proxy.append(head.constData() + from, line_end + 2 - from);
+      with_proxy.append("Proxy-Authorization: ").append(authorization).append("\r\n");
+      from = line_end + 2;
+    }
+    with_proxy.append(head.constData() + from, head.size() - from);
+    WipeBytes(request_.head);
+    request_.head = std::move(with_proxy);
   }
+  head_bytes_ = request_.head.size();
   file_ = std::move(file);
   total_ = request_.TotalBytes();
   handed_ = 0;
@@ -87,6 +103,7 @@ void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice>
 void UploadSender::Close() {
   sending_ = false;
   file_.reset();
+  WipeBytes(request_.head);
   if (!opener_) return;
   opener_->disconnect(this);
   socket_->disconnect(this);
@@ -104,12 +121,14 @@ qint64 UploadSender::Queued() const {
 void UploadSender::Pump() {
   // Handshake bytes also bring encryptedBytesWritten: nothing goes before Send().
   if (!sending_ || !socket_) return;
-  const qint64 head_end = request_.head.size();
+  const qint64 head_end = head_bytes_;
   const qint64 file_end = head_end + request_.file_size;
   while (handed_ < total_ && Queued() < kHighWaterBytes) {
     qint64 size = 0;
     if (handed_ < head_end) {
-      size = socket_->write(request_.head);
+      // Copied into the socket's buffer, so that this copy of the token can go at once.
+      size = socket_->write(request_.head.constData(), request_.head.size());
+      if (size == request_.head.size()) WipeBytes(request_.head);
     } else if (handed_ < file_end) {
       // A new array per piece: the socket keeps it by reference until the kernel takes it,
       // where a reused one would be copied into the socket's buffer.

@@ -78,7 +78,8 @@ class UploadSender : public QObject {
   bool sending_ = false;
   bool complete_ = false;
   QString ssl_errors_;
-  UploadRequest request_;
+  UploadRequest request_;  // its head is wiped once the socket has taken it
+  qint64 head_bytes_ = 0;
   std::unique_ptr<QIODevice> file_;
   qint64 total_ = 0;
   qint64 handed_ = 0;    // bytes given to the socket

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "common/secret_memory.h"
 #include "common/user_prompts.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
@@ -130,7 +131,10 @@ void UploadSession::OnConnected() {
   SetState(State::kSending);
   context_.values->SetUploadInProgress(true);
   Q_EMIT UploadShown();
-  sender_.Send(request_, std::move(file_));
+  // Left to the sender alone, which wipes the head once the socket has taken it.
+  UploadRequest request = std::exchange(request_, {});
+  sender_.Send(request, std::move(file_));
+  WipeBytes(request.head);
 }
 
 void UploadSession::OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting) {
@@ -269,6 +273,7 @@ void UploadSession::FinishUpload() {
   silence_.stop();
   sender_.Close();
   file_.reset();
+  WipeBytes(request_.head);
   request_ = {};
   reply_body_.clear();
   answer_ = HttpAnswerDecoder();

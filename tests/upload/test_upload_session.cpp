@@ -1,8 +1,14 @@
 // The login and the upload against servers of the test on 127.0.0.1, over TLS under a
 // throwaway certificate authority named by the setting, and in the clear.
 
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QFile>
@@ -81,6 +87,76 @@ class HoldingServer : public QTcpServer {
 };
 
 // A port nobody listens on: a server's port, closed again.
+
+// A secret the test never holds whole: each byte is kept XOR kMask, so that a scan of the
+// process's memory finds only the program's copies.
+constexpr char kMask = 0x5A;
+QByteArray Masked(const QByteArray& plain) {
+  QByteArray out = plain;
+  for (char& c : out) c = static_cast<char>(c ^ kMask);
+  return out;
+}
+
+// How often the unmasked `masked` stands in the writable memory of this process. The scan
+// allocates nothing, so that it does not reuse a freed block that still holds a copy; it reads
+// through a mapping of its own, which it leaves out. A process that is not dumpable cannot
+// open its own /proc/self/mem unless it runs as root, so it is made dumpable for the scan alone.
+int CountInOwnMemory(const QByteArray& masked) {
+  const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  constexpr size_t kPiece = 1 << 20;
+  constexpr size_t kMaps = 1 << 20;
+  void* mapped =
+      mmap(nullptr, kPiece + kMaps, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return -1;
+  char* const piece = static_cast<char*>(mapped);
+  char* const maps = piece + kPiece;
+  size_t maps_size = 0;
+  const int maps_fd = open("/proc/self/maps", O_RDONLY);
+  for (ssize_t got = 1; maps_fd >= 0 && got > 0 && maps_size < kMaps - 1; maps_size += got)
+    got = qMax<ssize_t>(0, read(maps_fd, maps + maps_size, kMaps - 1 - maps_size));
+  if (maps_fd >= 0) close(maps_fd);
+  maps[maps_size] = '\0';
+  const int mem = open("/proc/self/mem", O_RDONLY);
+  const auto own = reinterpret_cast<unsigned long>(piece);
+  const auto size = static_cast<unsigned long>(masked.size());
+  int found = mem < 0 || maps_size == 0 ? -1 : 0;
+  for (char* line = maps; found >= 0 && *line != '\0';) {
+    char* const next_line = strchr(line, '\n');
+    unsigned long begin = 0;
+    unsigned long end = 0;
+    char perms[5] = {};
+    const bool writable =
+        sscanf(line, "%lx-%lx %4s", &begin, &end, perms) == 3 && perms[0] == 'r' && perms[1] == 'w';
+    line = next_line == nullptr ? line + strlen(line) : next_line + 1;
+    if (!writable || (begin <= own && own < end)) continue;
+    // Pieces overlap by the needle's length less one, so that none is missed at a seam.
+    for (unsigned long from = begin; from + size <= end; from += kPiece - size + 1) {
+      const ssize_t got =
+          pread(mem, piece, qMin<unsigned long>(kPiece, end - from), static_cast<off_t>(from));
+      if (got < static_cast<ssize_t>(size)) break;
+      for (ssize_t at = 0; at + masked.size() <= got; ++at) {
+        qsizetype i = 0;
+        while (i < masked.size() && piece[at + i] == static_cast<char>(masked[i] ^ kMask)) ++i;
+        if (i == masked.size()) ++found;
+      }
+    }
+  }
+  if (mem >= 0) close(mem);
+  munmap(mapped, kPiece + kMaps);
+  prctl(PR_SET_DUMPABLE, dumpable, 0, 0, 0);
+  return found;
+}
+
+// The UTF-16 form of `masked`, still masked.
+QByteArray MaskedUtf16(const QByteArray& masked) {
+  QByteArray out;
+  for (const char c : masked) out.append(c).append(static_cast<char>(kMask));
+  return out;
+}
+
+bool Dumpable() { return prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1; }
+
 }  // namespace
 
 class UploadSessionTest : public QObject {
@@ -93,10 +169,13 @@ class UploadSessionTest : public QObject {
 
   // A form that passes the six checks, logged in as user1, timers short.
   void FillForm(Program& program, UploadSession& session, const QString& upload_host) {
+    program.values.SetAuthToken(u"TOKEN"_s);
+    FillFormKeepingToken(program, session, upload_host);
+  }
+  void FillFormKeepingToken(Program& program, UploadSession& session, const QString& upload_host) {
     program.hosts.insert(u"hosts/UploadHost"_s, upload_host);
     program.hosts.insert(u"services/UploadClientId"_s, u"client-id"_s);
     program.hosts.insert(u"services/UploadDeveloperKey"_s, u"dev-key"_s);
-    program.values.SetAuthToken(u"TOKEN"_s);
     session.SetTimings({10000, 1000, 300, 5000});
     session.LoggedIn(u"user1"_s);
     session.ShowChosenFile(video_);
@@ -648,6 +727,85 @@ class UploadSessionTest : public QObject {
       }
     }
     QVERIFY(files > 0);  // conf.dat at least
+  }
+
+  // A reply up to 64 KiB is read; one byte more is refused at once with its own message, also
+  // from a server that would go on sending long after the silence limit.
+  void RefusesALoginReplyPastItsLimit_data() {
+    QTest::addColumn<TestHttpResponse>("response");
+    QTest::addColumn<bool>("logged_in");
+    const QByteArray lines = "Auth=TOK-1\nYouTubeUser=user1\n";
+    const QByteArray whole = lines + QByteArray(LoginSession::kMaxReplyBytes - lines.size(), 'x');
+    QTest::newRow("64 KiB") << TestHttpResponse::Ok(whole) << true;
+    QTest::newRow("one byte more") << TestHttpResponse::Ok(whole + 'x') << false;
+    QTest::newRow("endless") << TestHttpResponse::Pattern(qint64{1} << 40) << false;
+  }
+  void RefusesALoginReplyPastItsLimit() {
+    QFETCH(TestHttpResponse, response);
+    QFETCH(bool, logged_in);
+    TestHttpServer server;
+    server.Route("/youtube/accounts/ClientLogin", response);
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
+    LoginSession login(program.context);
+    login.SendLogin(u"a"_s, u"b"_s);
+    // Well within the 60 s silence limit that once ended the endless reply.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return login.CurrentState() != LoginSession::State::kWaiting ||
+                 !program.prompts.asked().isEmpty();
+        },
+        20000));
+    if (logged_in) {
+      QCOMPARE(login.CurrentState(), LoginSession::State::kLoggedIn);
+      QCOMPARE(program.values.AuthToken(), u"TOK-1"_s);
+      QVERIFY(program.prompts.asked().isEmpty());
+      return;
+    }
+    QCOMPARE(login.CurrentState(), LoginSession::State::kFailed);
+    QCOMPARE(program.prompts.AskedTexts(),
+             QStringList{u"La respuesta del servidor de inicio de sesión es demasiado larga"_s});
+    QCOMPARE(program.prompts.asked().first().icon, UserPrompts::Icon::kCritical);
+    QCOMPARE(program.values.AuthToken(), QString());
+  }
+
+  // No buffer of the program holds the password once the login is sent, nor the token once
+  // it is let go, also after an upload sent it; while it is held the process cannot be dumped.
+  void WipesThePasswordAndTheTokenFromItsMemory() {
+    // Both are percent-encoded on the wire, so that their plain UTF-8 bytes are the program's
+    // own copies, never the socket's.
+    const QByteArray password = Masked("pw~canary~3f9a");
+    const QByteArray token = Masked("tk~canary~81c2");
+    TestHttpServer server;
+    server.Route("/youtube/accounts/ClientLogin",
+                 TestHttpResponse::Ok("Auth=" + Masked(token) + "\nYouTubeUser=user1\n"));
+    server.Route(kUploadPath.toLatin1(),
+                 TestHttpResponse::Raw("HTTP/1.1 403 Forbidden\r\n\r\n<code>Forbidden</code>"));
+    Program program;
+    program.hosts.insert(u"hosts/LoginHost"_s, server.Url(QString()));
+    QVERIFY(Dumpable());
+    {
+      LoginSession login(program.context);
+      QSignalSpy logged_in(&login, &LoginSession::LoggedIn);
+      QString typed = QString::fromLatin1(Masked(password));
+      login.SendLogin(u"yo@example.com"_s, typed);
+      QVERIFY(!Dumpable());
+      QVERIFY(logged_in.wait(10000));
+      typed.fill(u'\0');
+    }
+    QVERIFY(!Dumpable());
+    QCOMPARE(CountInOwnMemory(password), 0);
+    // The token's one copy is the one held.
+    QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 1);
+    UploadSession session(program.context);
+    FillFormKeepingToken(program, session, server.Url(QString()));
+    session.StartUpload();
+    QVERIFY(WaitForEnd(program, session));
+    QVERIFY(server.Requests().last().head.contains("GoogleLogin auth=" + Masked(token)));
+    QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 1);
+    program.values.SetAuthToken(QString());
+    QCOMPARE(CountInOwnMemory(MaskedUtf16(token)), 0);
+    QVERIFY(Dumpable());
   }
 };
 
