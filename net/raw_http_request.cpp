@@ -191,7 +191,7 @@ void RawHttpRequest::OnOpened() {
 RawHttpRequest::~RawHttpRequest() {
   WipeBytes(request_bytes_);
   WipeBytes(options_.body);
-  if (!body_.isEmpty()) explicit_bzero(body_.data(), body_.size());
+  if (options_.secret_answer && !body_.isEmpty()) explicit_bzero(body_.data(), body_.size());
 }
 
 void RawHttpRequest::abort() {
@@ -220,8 +220,7 @@ qint64 RawHttpRequest::readData(char* data, qint64 max_size) {
   std::memcpy(data, body_.constData() + body_offset_, size);
   body_offset_ += size;
   if (Pending() == 0) {
-    // A body may carry a token: what was read is zeroed, not only let go.
-    explicit_bzero(body_.data(), body_.size());
+    if (options_.secret_answer) explicit_bzero(body_.data(), body_.size());
     body_.resize(0);
     body_offset_ = 0;
   }
@@ -252,7 +251,7 @@ qint64 RawHttpRequest::Room() const {
 void RawHttpRequest::CompactBody() {
   // Read bytes go once they outnumber the unread ones, which keeps the copying linear.
   if (body_offset_ > 0 && body_offset_ >= Pending()) {
-    explicit_bzero(body_.data(), body_offset_);
+    if (options_.secret_answer) explicit_bzero(body_.data(), body_offset_);
     body_.remove(0, body_offset_);
     body_offset_ = 0;
   }

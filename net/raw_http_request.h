@@ -38,6 +38,9 @@ struct RawHttpOptions {
   QNetworkCookieJar* cookies = nullptr;
   // The TLS settings of an https request; the system's when unset.
   std::optional<QSslConfiguration> ssl;
+  // The answer may carry a secret (a login's token): its bytes are zeroed once read, not only
+  // let go. Off for every other answer, whose every byte it would cost once more.
+  bool secret_answer = false;
 };
 
 // One request over a TCP or TLS connection of its own, written exactly as the caller gave it:

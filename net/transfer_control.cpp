@@ -210,6 +210,7 @@ void TransferControl::Send(const QUrl& url) {
     options.decode_content = options.header_block.contains("\r\nAccept-Encoding: identity");
     options.cookies = manager_->cookieJar();
     options.ssl = ssl_;
+    options.secret_answer = secret_answer_;
   }
   // Qt's own reader takes a malformed chunk size for the end of the body; this one does not.
   reply_ = new RawHttpRequest(url, std::move(options), this);

@@ -144,6 +144,10 @@ class TransferControl : public QObject {
   // system's when never set. Taken by the next request.
   void SetSslConfiguration(const QSslConfiguration& configuration) { ssl_ = configuration; }
 
+  // The answers may carry a secret (a login's token): their bytes are zeroed once read. Taken by
+  // the next request.
+  void SetSecretAnswer(bool on) { secret_answer_ = on; }
+
  Q_SIGNALS:
   void StateChanged(int state);
   void BodyBytesAvailable();
@@ -174,6 +178,7 @@ class TransferControl : public QObject {
   QByteArray body_;
   QByteArray verbatim_block_;
   bool verbatim_headers_ = false;
+  bool secret_answer_ = false;
   bool verbatim_request_ = false;
   int redirects_ = 0;
   quint64 request_id_ = 0;

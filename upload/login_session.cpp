@@ -22,6 +22,7 @@ LoginSession::LoginSession(AppContext& context, QObject* parent)
 void LoginSession::SendLogin(const QString& email, const QString& password) {
   if (state_ != State::kReady) return;
   const QString host = context_.host_setting(u"hosts"_s, u"LoginHost"_s);
+  control_.SetSecretAnswer(true);  // the answer holds the token
   control_.SetSslConfiguration(
       UploadTlsConfiguration(context_.host_setting(u"services"_s, u"UploadCaFile"_s)));
   hold_ = std::make_unique<SecretHold>();
