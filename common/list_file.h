@@ -25,8 +25,9 @@ using ListRecord = QList<ListField>;
 // exactly midnight. `when` is taken as it is, in its own time zone.
 QString ListDateText(const QDateTime& when);
 
-// Appends one record to the file, creating it when missing. False when the record holds an
-// invalid date (nothing is written) or the file cannot be written.
+// Appends one record to the file, creating it when missing; a file whose last line lacks its
+// line end gets one first. False when the record holds an invalid date (nothing is written) or
+// the file cannot be written, and then the file keeps its former length.
 bool AppendListRecord(const QString& path, const ListRecord& record);
 
 // Replaces the file with `records` (none: an empty file). On any failure the previous file
