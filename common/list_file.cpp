@@ -1,6 +1,7 @@
 #include "common/list_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <QFile>
@@ -148,6 +149,7 @@ bool AppendListRecord(const QString& path, const ListRecord& record) {
   const std::optional<QByteArray> line = FormatRecord(record);
   if (!line) return false;
   QFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, kOwnerOnly)) return false;
   // A file from before this rule keeps its records but not its wider rights.
   file.setPermissions(kOwnerOnly);
@@ -161,7 +163,9 @@ bool AppendListRecord(const QString& path, const ListRecord& record) {
   }
   if (file.seek(former_size) && file.write(bytes) == bytes.size()) return true;
   // Whole or not at all: a partial record would read as the next one's start.
+  const int reason = errno;
   file.resize(former_size);
+  errno = reason;
   return false;
 }
 

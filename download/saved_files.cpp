@@ -325,6 +325,20 @@ QString HistoryFile() { return WritableFile(QStringLiteral("historial.dat")); }
 
 }  // namespace
 
+void WriteFailureNotice::Written(const QString& path, bool written, int error_number) {
+  if (written || failing_) {
+    failing_ = !written;
+    return;
+  }
+  failing_ = true;
+  if (prompts_ == nullptr) return;
+  const QString reason =
+      error_number != 0 ? SystemReasonText(error_number) : RuntimeText(RuntimeTextKey::kErrordisco);
+  prompts_->Message(
+      RuntimeText(RuntimeTextKey::kNoescribelista, {QDir::toNativeSeparators(path), reason}),
+      QString(), UserPrompts::Icon::kWarning);
+}
+
 bool AppendHistory(const QString& page_address, const QDateTime& started) {
   return AppendListRecord(HistoryFile(), {page_address, started});
 }

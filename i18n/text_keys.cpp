@@ -376,8 +376,9 @@ constexpr KeyText kRuntime[] = {
     {u"ytdlpparado", u"yt-dlp dejó de responder"},
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
     {u"conexionperdida", u"Se perdió la conexión con el servidor"},
+    {u"noescribelista", u"No se pudo escribir el archivo %1 (%2)"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kConexionperdida) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kNoescribelista) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -204,6 +204,8 @@ enum class RuntimeTextKey {
   kYtdlpsinarchivo,
   // The upload's connection closed before the server's answer was whole.
   kConexionperdida,
+  // A list or settings file could not be written; %1: the file, %2: the reason.
+  kNoescribelista,
 };
 
 // Indexed by RuntimeTextKey.
