@@ -122,7 +122,10 @@ struct HistoryEntry {
   QString page_address;
   QDateTime started;
 };
-bool AppendHistory(const QString& page_address, const QDateTime& started);
+// A record that could not be appended stays in memory, is read back with the file's and goes
+// to the file before the next one; `prompts` hears of the failure (once until an append works).
+bool AppendHistory(const QString& page_address, const QDateTime& started,
+                   UserPrompts* prompts = nullptr);
 QList<HistoryEntry> ReadHistory();
 // The same records handed over one by one as the file is read, for a history too large to
 // hold as a list.
