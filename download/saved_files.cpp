@@ -340,12 +340,13 @@ UnwrittenHistory& Unwritten() {
 }  // namespace
 
 void WriteFailureNotice::Written(const QString& path, bool written, int error_number) {
-  if (written || failing_) {
-    failing_ = !written;
+  if (written) {
+    failing_ = false;
     return;
   }
+  // Untold for want of prompts: the next failure with prompts tells it.
+  if (failing_ || prompts_ == nullptr) return;
   failing_ = true;
-  if (prompts_ == nullptr) return;
   const QString reason =
       error_number != 0 ? SystemReasonText(error_number) : RuntimeText(RuntimeTextKey::kErrordisco);
   prompts_->Message(
