@@ -276,7 +276,7 @@ void BrowserWindow::SaveFavouritePage() {
   if (!AddFavourite(
           services_.favourites_path,
           address.isValid() ? address.toString(QUrl::FullyEncoded) : session_->CurrentAddress(),
-          name)) {
+          name, &Prompts())) {
     qCDebug(lcBrowser) << "favourite not saved to" << services_.favourites_path;
   }
 }

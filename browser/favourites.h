@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/user_prompts.h"
+
 // favori.dat: one record per favourite, in the order of adding, each the page address and the
 // name as double-quoted fields: "address","name" CR LF, Windows-1252. Read anew every time.
 
@@ -22,8 +24,11 @@ QString FavouriteName(const QString& answer);
 QString StoredFavouriteAddress(const QString& address);
 
 // Appends one favourite, creating the file when missing. Nothing is written for an empty name;
-// false when nothing was written.
-bool AddFavourite(const QString& path, const QString& address, const QString& name);
+// false when nothing was written. A favourite that could not be appended stays in memory, is
+// read back after the file's and goes to the file before the next one; `prompts` hears of the
+// failure (once until an append works).
+bool AddFavourite(const QString& path, const QString& address, const QString& name,
+                  UserPrompts* prompts = nullptr);
 
 // The names of every record, in file order; a missing or unreadable file gives none.
 QStringList FavouriteNames(const QString& path);

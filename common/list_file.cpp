@@ -1,6 +1,7 @@
 #include "common/list_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <QFile>
@@ -148,10 +149,24 @@ bool AppendListRecord(const QString& path, const ListRecord& record) {
   const std::optional<QByteArray> line = FormatRecord(record);
   if (!line) return false;
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) return false;
+  errno = 0;
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, kOwnerOnly)) return false;
   // A file from before this rule keeps its records but not its wider rights.
   file.setPermissions(kOwnerOnly);
-  return file.write(*line) == line->size() && file.flush();
+  const qint64 former_size = file.size();
+  QByteArray bytes = *line;
+  if (former_size > 0) {
+    // A record cut short by an earlier failure must not swallow this one.
+    char last = 0;
+    if (!file.seek(former_size - 1) || !file.getChar(&last)) return false;
+    if (last != '\n' && last != '\r') bytes.prepend("\r\n");
+  }
+  if (file.seek(former_size) && file.write(bytes) == bytes.size()) return true;
+  // Whole or not at all: a partial record would read as the next one's start.
+  const int reason = errno;
+  file.resize(former_size);
+  errno = reason;
+  return false;
 }
 
 bool RewriteListFile(const QString& path, const QList<ListRecord>& records) {

@@ -25,12 +25,13 @@ using ListRecord = QList<ListField>;
 // exactly midnight. `when` is taken as it is, in its own time zone.
 QString ListDateText(const QDateTime& when);
 
-// Appends one record to the file, creating it when missing. False when the record holds an
-// invalid date (nothing is written) or the file cannot be written.
+// Appends one record to the file, creating it when missing; a file whose last line lacks its
+// line end gets one first. False when the record holds an invalid date (nothing is written) or
+// the file cannot be written, and then the file keeps its former length and errno tells why.
 bool AppendListRecord(const QString& path, const ListRecord& record);
 
 // Replaces the file with `records` (none: an empty file). On any failure the previous file
-// stays as it was and the result is false.
+// stays as it was, errno tells why and the result is false.
 bool RewriteListFile(const QString& path, const QList<ListRecord>& records);
 
 // The records of a list file in file order, each cut to its first `field_count` (at least 1)

@@ -258,7 +258,7 @@ void DownloadSession::ShowError(const QString& text) {
 }
 
 void DownloadSession::AddToHistory() {
-  if (!AppendHistory(page_address_, QDateTime::currentDateTime())) {
+  if (!AppendHistory(page_address_, QDateTime::currentDateTime(), context_.prompts)) {
     qCWarning(lcDownload) << "could not add the page to the history";
   }
 }

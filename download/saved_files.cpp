@@ -1,11 +1,13 @@
 #include "download/saved_files.h"
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 
@@ -323,10 +325,52 @@ namespace {
 
 QString HistoryFile() { return WritableFile(QStringLiteral("historial.dat")); }
 
+// The records not appended yet, oldest first, and the notice of that failure.
+struct UnwrittenHistory {
+  QMutex mutex;
+  QList<HistoryEntry> entries;
+  WriteFailureNotice notice;
+};
+
+UnwrittenHistory& Unwritten() {
+  static UnwrittenHistory unwritten;
+  return unwritten;
+}
+
 }  // namespace
 
-bool AppendHistory(const QString& page_address, const QDateTime& started) {
-  return AppendListRecord(HistoryFile(), {page_address, started});
+void WriteFailureNotice::Written(const QString& path, bool written, int error_number) {
+  if (written) {
+    failing_ = false;
+    return;
+  }
+  // Untold for want of prompts: the next failure with prompts tells it.
+  if (failing_ || prompts_ == nullptr) return;
+  failing_ = true;
+  const QString reason =
+      error_number != 0 ? SystemReasonText(error_number) : RuntimeText(RuntimeTextKey::kErrordisco);
+  prompts_->Message(
+      RuntimeText(RuntimeTextKey::kNoescribelista, {QDir::toNativeSeparators(path), reason}),
+      QString(), UserPrompts::Icon::kWarning);
+}
+
+bool AppendHistory(const QString& page_address, const QDateTime& started, UserPrompts* prompts) {
+  UnwrittenHistory& unwritten = Unwritten();
+  const QMutexLocker lock(&unwritten.mutex);
+  unwritten.entries.append({page_address, started});
+  const QString path = HistoryFile();
+  while (!unwritten.entries.isEmpty()) {
+    const HistoryEntry& next = unwritten.entries.first();
+    if (!AppendListRecord(path, {next.page_address, next.started})) {
+      const int reason = errno;
+      unwritten.notice.SetPrompts(prompts);
+      unwritten.notice.Written(path, false, reason);
+      return false;
+    }
+    unwritten.entries.removeFirst();
+  }
+  unwritten.notice.Written(path, true, 0);
+  return true;
 }
 
 QList<HistoryEntry> ReadHistory() {
@@ -344,6 +388,20 @@ void ForEachHistoryRecord(
     const auto* started = std::get_if<QDateTime>(&record[1]);
     if (address && started) visit(*address, *started);
   });
+  UnwrittenHistory& unwritten = Unwritten();
+  QList<HistoryEntry> entries;
+  {
+    const QMutexLocker lock(&unwritten.mutex);
+    entries = unwritten.entries;
+  }
+  for (const HistoryEntry& entry : entries) visit(entry.page_address, entry.started);
 }
 
-void ClearHistory() { QFile::remove(HistoryFile()); }
+void ClearHistory() {
+  {
+    UnwrittenHistory& unwritten = Unwritten();
+    const QMutexLocker lock(&unwritten.mutex);
+    unwritten.entries.clear();
+  }
+  QFile::remove(HistoryFile());
+}

@@ -102,12 +102,30 @@ class DownloadSaver : public QObject {
   std::function<void(int)> copy_done_;
 };
 
+// Tells the user, once, that a list or settings file could not be written and why; nothing
+// more while it keeps failing, and once again after a write of it has succeeded. The data
+// stays with its owner, which writes it again at its next change or at exit.
+class WriteFailureNotice {
+ public:
+  explicit WriteFailureNotice(UserPrompts* prompts = nullptr) : prompts_(prompts) {}
+  void SetPrompts(UserPrompts* prompts) { prompts_ = prompts; }
+  // The outcome of one write of `path`; `error_number` is the errno of a failure.
+  void Written(const QString& path, bool written, int error_number);
+
+ private:
+  UserPrompts* prompts_;
+  bool failing_ = false;
+};
+
 // historial.dat in WritableFolder().
 struct HistoryEntry {
   QString page_address;
   QDateTime started;
 };
-bool AppendHistory(const QString& page_address, const QDateTime& started);
+// A record that could not be appended stays in memory, is read back with the file's and goes
+// to the file before the next one; `prompts` hears of the failure (once until an append works).
+bool AppendHistory(const QString& page_address, const QDateTime& started,
+                   UserPrompts* prompts = nullptr);
 QList<HistoryEntry> ReadHistory();
 // The same records handed over one by one as the file is read, for a history too large to
 // hold as a list.

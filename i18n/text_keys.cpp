@@ -378,8 +378,9 @@ constexpr KeyText kRuntime[] = {
     {u"conexionperdida", u"Se perdió la conexión con el servidor"},
     {u"videocambio", u"El video cambió mientras se enviaba"},
     {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},
+    {u"noescribelista", u"No se pudo escribir el archivo %1 (%2)"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kLoginlargo) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kNoescribelista) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

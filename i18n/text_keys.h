@@ -208,6 +208,8 @@ enum class RuntimeTextKey {
   kVideocambio,
   // The login server's answer passed the longest one read; it is refused at once.
   kLoginlargo,
+  // A list or settings file could not be written; %1: the file, %2: the reason.
+  kNoescribelista,
 };
 
 // Indexed by RuntimeTextKey.

@@ -1,5 +1,7 @@
 #include "queue/download_queue.h"
 
+#include <cerrno>
+
 #include "queue/main_window_link.h"
 #include "queue/queue_file.h"
 #include "queue/queue_log.h"
@@ -175,7 +177,9 @@ bool DownloadQueue::Save() {
     if (entry.status != kQueueDone) waiting << entry.address;
   }
   if (written_ == waiting) return true;
-  if (!WriteQueueFile(file_path_, waiting)) {
+  const bool written = WriteQueueFile(file_path_, waiting);
+  write_notice_.Written(file_path_, written, errno);
+  if (!written) {
     qCDebug(lcQueue) << "queue file not written; the last one stays:" << file_path_;
     return false;
   }

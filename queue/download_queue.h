@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "download/pass_outcome.h"
+#include "download/saved_files.h"
 #include "queue/queue_file.h"
 
 class MainWindowLink;
@@ -27,7 +28,8 @@ inline constexpr QStringView kQueueError = u"Error";
 // its "Descargar", and the run waits for that pass to end before the next entry starts.
 //
 // The file is rewritten after every change of the lists and when the queue unloads or is
-// destroyed, so quitting or a crash loses no waiting entry.
+// destroyed, so quitting or a crash loses no waiting entry. A failed write keeps the lists and
+// tells the user through the prompts once; the next change or the unload writes them again.
 class DownloadQueue : public QObject {
   Q_OBJECT
 
@@ -86,6 +88,8 @@ class DownloadQueue : public QObject {
 
   // Writes the file now; true when it holds the waiting entries.
   bool Save();
+  // Where a failed write is told; none: it is only logged.
+  void SetPrompts(UserPrompts* prompts) { write_notice_.SetPrompts(prompts); }
 
  Q_SIGNALS:
   void Changed();
@@ -115,4 +119,5 @@ class DownloadQueue : public QObject {
   std::optional<PassOutcome> outcome_;
   // What the file holds, so a change that leaves it alike writes nothing.
   std::optional<QStringList> written_;
+  WriteFailureNotice write_notice_;
 };

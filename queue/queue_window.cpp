@@ -54,6 +54,7 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
   setObjectName(QStringLiteral("Form14"));
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   resize(560, 360);
+  queue_->SetPrompts(&prompts_);
   BuildControls();
   connect(queue_, &DownloadQueue::Changed, this, &QueueWindow::ShowQueue);
   ShowQueue();

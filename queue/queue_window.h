@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/qt_user_prompts.h"
 #include "queue/download_queue.h"
 
 class Appearance;
@@ -27,6 +28,8 @@ class QueueWindow : public QWidget {
   QueueWindow(MainWindowLink& main_window, std::function<void(const QString&)> open_folder,
               QWidget* parent = nullptr, int poll_ms = DownloadQueue::kPollMs,
               Appearance* appearance = nullptr);
+  // The queue outlives this window's members as its child: it must not tell through them.
+  ~QueueWindow() override { queue_->SetPrompts(nullptr); }
 
   DownloadQueue& Queue() { return *queue_; }
 
@@ -64,6 +67,7 @@ class QueueWindow : public QWidget {
   void ShowStatuses();
 
   DownloadQueue* queue_;
+  QtUserPrompts prompts_{this};  // tells a failed write of the queue file
   std::function<void(const QString&)> open_folder_;
   Appearance* appearance_;
   QLabel* skin_label_ = nullptr;            // SkinLabel1, under a skin

@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <cerrno>
+
 #include <QFile>
 
 #include "common/paths.h"
@@ -112,6 +114,7 @@ bool SettingsStore::SaveSettings() {
     }
     return true;
   });
+  save_error_ = saved_ ? 0 : (errno != 0 ? errno : EIO);
   return saved_;
 }
 

@@ -67,6 +67,8 @@ class SettingsStore : public QObject {
   // The exit step of a run that can end several ways at once (the close, the session manager,
   // a signal): SaveSettings() unless this run has already written the settings as they are.
   bool SaveSettingsAtEnd();
+  // Why the last SaveSettings() failed (an errno); 0 after one that succeeded.
+  int SaveErrorNumber() const { return save_error_; }
 
   // True when LanguageValue() is "ingles" or "frances".
   bool UsesLanguageFile() const;
@@ -88,6 +90,7 @@ class SettingsStore : public QObject {
   QString language_value_;
   // This run wrote conf.dat and no setting changed since.
   bool saved_ = false;
+  int save_error_ = 0;
 };
 
 // The language file of a language value: AppFolder's Ing.lng or Fra.lng, or empty for the

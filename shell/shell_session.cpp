@@ -1,7 +1,9 @@
 #include "shell/shell_session.h"
 
+#include "common/paths.h"
 #include "common/user_prompts.h"
 #include "download/download_session.h"
+#include "download/saved_files.h"
 #include "download/temp_files.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
@@ -61,6 +63,9 @@ void ShellSession::Unload() {
   RemoveTransferFiles();
   if (!context_.settings->SaveSettingsAtEnd()) {
     qCWarning(lcShell) << "could not write the settings; the old conf.dat stays";
+    WriteFailureNotice notice(context_.prompts);
+    notice.Written(WritableFile(QStringLiteral("conf.dat")), false,
+                   context_.settings->SaveErrorNumber());
   }
   if (context_.end_program) context_.end_program();
 }

@@ -1,5 +1,8 @@
 // The browser's rules without a window: the site check, favori.dat, the restore step and the
 // address completion.
+#include <cerrno>
+
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -9,8 +12,12 @@
 #include "browser/favourites.h"
 #include "common/host_settings.h"
 #include "common/paths.h"
+#include "download/file_transfer.h"
+#include "i18n/text_keys.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
@@ -141,6 +148,34 @@ class BrowserCoreTest : public QObject {
     QCOMPARE(FavouriteAddress(Favourites(), 1), u"http://a.example/say%22hi%22"_s);
     QVERIFY(!FavouriteAddress(Favourites(), 2));
     QVERIFY(!FavouriteAddress(Favourites(), -1));
+  }
+
+  // A favourite that failed to go to the file is still listed, goes before the next one and is
+  // told once until an append works again.
+  void FailedFavouriteIsKeptAndToldOnce() {
+    QVERIFY(ClearFavourites(Favourites()));
+    QVERIFY(AddFavourite(Favourites(), u"http://a.example/1"_s, u"Uno"_s));
+    const QByteArray old_bytes = FileBytes(Favourites());
+    ScriptedPrompts prompts;
+    {
+      const FileSizeLimit limit(old_bytes.size());
+      QVERIFY(limit.Active());
+      QVERIFY(!AddFavourite(Favourites(), u"http://a.example/2"_s, u"Dos"_s, &prompts));
+      QVERIFY(!AddFavourite(Favourites(), u"http://a.example/3"_s, u"Tres"_s, &prompts));
+    }
+    QCOMPARE(prompts.AskedTexts(), QStringList{RuntimeText(RuntimeTextKey::kNoescribelista,
+                                                           {QDir::toNativeSeparators(Favourites()),
+                                                            SystemReasonText(EFBIG)})});
+    QCOMPARE(FileBytes(Favourites()), old_bytes);
+    QCOMPARE(FavouriteNames(Favourites()), (QStringList{"Uno", "Dos", "Tres"}));
+    QCOMPARE(FavouriteAddress(Favourites(), 2), u"http://a.example/3"_s);
+    QVERIFY(AddFavourite(Favourites(), u"http://a.example/4"_s, u"Cuatro"_s, &prompts));
+    QCOMPARE(FileBytes(Favourites()), old_bytes +
+                                          "\"http://a.example/2\",\"Dos\"\r\n"
+                                          "\"http://a.example/3\",\"Tres\"\r\n"
+                                          "\"http://a.example/4\",\"Cuatro\"\r\n");
+    QCOMPARE(FavouriteNames(Favourites()), (QStringList{"Uno", "Dos", "Tres", "Cuatro"}));
+    QCOMPARE(prompts.asked().size(), 1);
   }
 
   // A record cut short at the end of the file is not read; the ones before it are.

@@ -249,6 +249,51 @@ class ListFileTest : public QObject {
     QCOMPARE(ReadListFile(path, 2).size(), 100);
   }
 
+  // A failed append takes the file back to its former length, so the next append is not
+  // glued to a cut record.
+  void AppendOnAFullDiskLeavesNoPartialRecord() {
+    const QString path = dir_.filePath("favori.dat");
+    const QByteArray old_bytes = "\"http://a/\",\"A\"\r\n";
+    QVERIFY(WriteBytes(path, old_bytes));
+    bool written = true;
+    {
+      const FileSizeLimit limit(old_bytes.size() + 10);
+      QVERIFY(limit.Active());
+      written = AppendListRecord(path, {u"http://b/long-address"_s, u"B"_s});
+    }
+    QVERIFY(!written);
+    QCOMPARE(FileBytes(path), old_bytes);
+    QVERIFY(AppendListRecord(path, {u"http://c/"_s, u"C"_s}));
+    QCOMPARE(Describe(ReadListFile(path, 2)), u"T\"http://a/\",T\"A\"\nT\"http://c/\",T\"C\""_s);
+  }
+
+  // A file cut inside its last record (by an older version, or a crash) gets a line end before
+  // the new record; one that ends in either line end character gets none.
+  void AppendAfterACutRecordStartsANewLine_data() {
+    QTest::addColumn<QByteArray>("old_bytes");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray added = "\"http://c/\",\"C\"\r\n";
+    QTest::newRow("cut address") << QByteArray("\"http://a/\",\"A\"\r\n\"http://b/lo")
+                                 << QByteArray("\"http://a/\",\"A\"\r\n\"http://b/lo\r\n") + added;
+    QTest::newRow("cut date") << QByteArray("\"http://b/\",#2010-07")
+                              << QByteArray("\"http://b/\",#2010-07\r\n") + added;
+    QTest::newRow("cut between CR and LF")
+        << QByteArray("\"http://a/\",\"A\"\r") << QByteArray("\"http://a/\",\"A\"\r") + added;
+    QTest::newRow("LF alone") << QByteArray("\"http://a/\",\"A\"\n")
+                              << QByteArray("\"http://a/\",\"A\"\n") + added;
+    QTest::newRow("empty") << QByteArray() << added;
+  }
+
+  void AppendAfterACutRecordStartsANewLine() {
+    QFETCH(QByteArray, old_bytes);
+    QFETCH(QByteArray, expected);
+    const QString path = dir_.filePath("historial.dat");
+    QVERIFY(WriteBytes(path, old_bytes));
+    QVERIFY(AppendListRecord(path, {u"http://c/"_s, u"C"_s}));
+    QCOMPARE(FileBytes(path), expected);
+    QCOMPARE(ReadListFile(path, 2).last(), (ListRecord{u"http://c/"_s, u"C"_s}));
+  }
+
   void RewriteWithNothingLeavesAnEmptyFile() {
     const QString path = dir_.filePath("descargas.txt");
     QVERIFY(WriteBytes(path, "\"a\",\"b\"\r\n"));

@@ -1,4 +1,5 @@
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -8,10 +9,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/list_file.h"
 #include "common/paths.h"
+#include "download/file_transfer.h"
 #include "download/save_folders.h"
 #include "download/saved_files.h"
 #include "i18n/lookup_text.h"
+#include "i18n/text_keys.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_home.h"
@@ -619,6 +623,37 @@ class SavedFilesTest : public QObject {
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].page_address, address);
     QCOMPARE(entries[0].started, started);
+  }
+
+  // A record that failed to go to the file is still read back, goes before the next one and
+  // is told once until an append works again.
+  void FailedHistoryAppendIsKeptAndToldOnce() {
+    const QString path = WritableFile(u"historial.dat"_s);
+    const QDateTime started(QDate(2010, 7, 15), QTime(14, 3, 22));
+    QVERIFY(AppendHistory(u"http://a/1"_s, started));
+    const qint64 old_size = QFileInfo(path).size();
+    ScriptedPrompts prompts;
+    {
+      const FileSizeLimit limit(old_size);
+      QVERIFY(limit.Active());
+      QVERIFY(!AppendHistory(u"http://a/2"_s, started, &prompts));
+      QVERIFY(!AppendHistory(u"http://a/3"_s, started, &prompts));
+    }
+    QCOMPARE(prompts.AskedTexts(),
+             QStringList{RuntimeText(RuntimeTextKey::kNoescribelista,
+                                     {QDir::toNativeSeparators(path), SystemReasonText(EFBIG)})});
+    QCOMPARE(QFileInfo(path).size(), old_size);
+    const auto addresses = [] {
+      QStringList all;
+      for (const HistoryEntry& entry : ReadHistory()) all << entry.page_address;
+      return all;
+    };
+    QCOMPARE(addresses(), (QStringList{"http://a/1", "http://a/2", "http://a/3"}));
+    QVERIFY(AppendHistory(u"http://a/4"_s, started, &prompts));
+    QCOMPARE(ReadListFile(path, 2).size(), 4);
+    QCOMPARE(addresses(), (QStringList{"http://a/1", "http://a/2", "http://a/3", "http://a/4"}));
+    QCOMPARE(prompts.asked().size(), 1);
+    ClearHistory();
   }
 
   void HistoryGrowsAndClears() {

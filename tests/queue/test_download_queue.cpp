@@ -1,12 +1,18 @@
 // The queue's rules without a window: a scripted main window, a real descargas.txt.
+#include <cerrno>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/ansi_text.h"
+#include "download/file_transfer.h"
+#include "i18n/text_keys.h"
 #include "queue/download_queue.h"
 #include "queue/queue_file.h"
 #include "tests/queue/scripted_main_window.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_files.h"
 
 using namespace Qt::StringLiterals;
@@ -50,6 +56,44 @@ class DownloadQueueTest : public QObject {
   void cleanup() {
     queue_.reset();
     main_.reset();
+  }
+
+  // A failed write keeps the lists, says why once while it keeps failing, and the next change
+  // or the end writes them all.
+  void FailedWriteIsToldOnceAndWrittenLater() {
+    ScriptedPrompts prompts;
+    queue_->SetPrompts(&prompts);
+    const QByteArray old_bytes = Waiting({"http://old"});
+    QVERIFY(WriteBytes(file_, old_bytes));
+    const QString told = RuntimeText(RuntimeTextKey::kNoescribelista,
+                                     {QDir::toNativeSeparators(file_), SystemReasonText(EFBIG)});
+    queue_->Load();
+    {
+      const FileSizeLimit limit(old_bytes.size());
+      QVERIFY(limit.Active());
+      queue_->SetEntryText(u"http://a"_s);
+      QVERIFY(queue_->Add());
+      queue_->SetEntryText(u"http://b"_s);
+      QVERIFY(queue_->Add());
+    }
+    QCOMPARE(prompts.AskedTexts(), QStringList{told});
+    QCOMPARE(prompts.asked().first().icon, UserPrompts::Icon::kWarning);
+    QCOMPARE(FileBytes(file_), old_bytes);
+    QCOMPARE(queue_->Addresses(), (QStringList{"http://old", "http://a", "http://b"}));
+
+    queue_->SetEntryText(u"http://c"_s);
+    QVERIFY(queue_->Add());
+    QCOMPARE(FileBytes(file_), Waiting({"http://old", "http://a", "http://b", "http://c"}));
+    {
+      const FileSizeLimit limit(old_bytes.size());
+      queue_->SetEntryText(u"http://d"_s);
+      QVERIFY(queue_->Add());
+    }
+    // Told again: the file had been written since the first message.
+    QCOMPARE(prompts.AskedTexts(), (QStringList{told, told}));
+    queue_.reset();
+    QCOMPARE(FileBytes(file_),
+             Waiting({"http://old", "http://a", "http://b", "http://c", "http://d"}));
   }
 
   void FirstStepStartsEntryZero() {

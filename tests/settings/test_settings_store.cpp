@@ -1,4 +1,6 @@
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -208,8 +210,12 @@ class SettingsStoreTest : public QObject {
     }
 
     QVERIFY(!saved);
+    QCOMPARE(store_->SaveErrorNumber(), EFBIG);
     QCOMPARE(ReadAll(ConfDat()), kExample);
     QCOMPARE(QDir(app_->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"conf.dat"}));
+    // Not saved yet: the end writes it.
+    QVERIFY(store_->SaveSettingsAtEnd());
+    QCOMPARE(store_->SaveErrorNumber(), 0);
   }
 
   void LanguageFileAtStart_data() {
