@@ -8,7 +8,7 @@
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "converter/converter_log.h"
-#include "converter/ffmpeg_arguments.h"
+#include "converter/converter_program.h"
 #include "converter/ffmpeg_muxers.h"
 #include "converter/presets.h"
 #include "i18n/text_keys.h"

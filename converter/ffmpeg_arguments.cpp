@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
-#include "common/paths.h"
 #include "converter/converter_command.h"
 #include "converter/presets.h"
 
@@ -40,12 +38,6 @@ QString Extension(const QString& path) {
 }
 
 }  // namespace
-
-QString ConverterProgram() {
-  const QString bundled = AppFile(u"ffmpeg.dll"_s);
-  if (QFileInfo(bundled).isFile()) return bundled;
-  return QStandardPaths::findExecutable(u"ffmpeg"_s);
-}
 
 FfmpegOptions TranslateOptions(const QString& legacy_options) {
   const QStringList tokens = legacy_options.split(u' ', Qt::SkipEmptyParts);

@@ -7,11 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-struct ConverterCommand;
+#include "converter/converter_program.h"
 
-// The converter program: AppFolder/ffmpeg.dll when that file exists, else ffmpeg on PATH;
-// empty when there is neither.
-QString ConverterProgram();
+struct ConverterCommand;
 
 // Option text of the old converter as arguments of today's ffmpeg.
 struct FfmpegOptions {
