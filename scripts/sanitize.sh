@@ -20,7 +20,9 @@ cmake --build "$build" -j"$jobs"
 # statics, which ASan would report as a definition in two places.
 export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$top/tests/sanitize/lsan.supp:print_suppressions=0"
+# Full unwinding at each allocation: the system libraries have no frame pointers, and a
+# leak report that stops at them cannot be matched to a suppression.
+export LSAN_OPTIONS="suppressions=$top/tests/sanitize/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
 # Chromium's sandbox cannot start with ASan's shadow memory in the process.
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
 
