@@ -18,7 +18,9 @@ cmake --build "$build" -j"$jobs"
 # PulseAudio start-up); those reports name only system libraries and are suppressed.
 # detect_odr_violation=0: Qt's plugins and the test executables both carry Qt's inline
 # statics, which ASan would report as a definition in two places.
-export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:abort_on_error=0:halt_on_error=1"
+# new_delete_type_mismatch=0: Qt WebEngine 6.4's Chromium frees an object with the size of its
+# base when a page closes; ASan cannot suppress that report by library, only turn it off.
+export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:new_delete_type_mismatch=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Full unwinding at each allocation: the system libraries have no frame pointers, and a
 # leak report that stops at them cannot be matched to a suppression.
