@@ -7,6 +7,22 @@ target_compile_definitions(dunmora_base INTERFACE
   QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 target_compile_options(dunmora_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
+# A list of sanitizers for -fsanitize=, for example address,undefined; empty builds without.
+# Set for the whole tree so that every target, tests and benchmarks too, is instrumented alike.
+# Undefined behaviour aborts instead of printing and going on, so that a test fails on it.
+set(DUNMORA_SANITIZE "" CACHE STRING "Sanitizers to build with (a list for -fsanitize=)")
+if(DUNMORA_SANITIZE)
+  string(REPLACE ";" "," _dunmora_sanitize "${DUNMORA_SANITIZE}")
+  add_compile_options(-fsanitize=${_dunmora_sanitize} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${_dunmora_sanitize})
+  if(_dunmora_sanitize MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+  # Lets a test that measures the process's own memory know that the shadow memory and the
+  # allocator's quarantine count in it.
+  add_compile_definitions(DUNMORA_SANITIZED)
+endif()
+
 # The product's own code says which encoding every text conversion uses. Tests, which spell
 # their expectations as plain literals, are left out.
 set(DUNMORA_STRICT_TEXT QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)

@@ -172,14 +172,13 @@ PlayerWindow::PlayerWindow(QWidget* parent)
     activateWindow();
   });
 
-  auto control = [this](void (MediaComponent::*step)()) {
-    return [this, step] { (media_->*step)(); };
-  };
-  mpris_ = new MprisService({[this] { Q_EMIT session_->BringToFront(); },
-                             control(&MediaComponent::Play), control(&MediaComponent::Pause),
-                             control(&MediaComponent::PlayPause), control(&MediaComponent::Stop),
-                             control(&MediaComponent::Next), control(&MediaComponent::Previous)},
-                            this);
+  // One lambda per control. With a lambda that made them from a member pointer, GCC 12 warned
+  // of an uninitialized read and the built code read a stack frame that was gone (ASan).
+  mpris_ = new MprisService(
+      {[this] { Q_EMIT session_->BringToFront(); }, [this] { media_->Play(); },
+       [this] { media_->Pause(); }, [this] { media_->PlayPause(); }, [this] { media_->Stop(); },
+       [this] { media_->Next(); }, [this] { media_->Previous(); }},
+      this);
 }
 
 PlayerWindow::~PlayerWindow() { delete playlist_window_; }

@@ -60,7 +60,7 @@ class Reader {
   QObject context_;
 };
 
-long PeakMemoryKb() {
+[[maybe_unused]] long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
@@ -683,8 +683,14 @@ void TransferControlTest::HugeBodyStaysOutOfMemory() {
   loop.exec();
   QCOMPARE(received, kSize);
   QVERIFY(intact);
+#ifndef DUNMORA_SANITIZED
   const long peak_kb = PeakMemoryKb();
   QVERIFY2(peak_kb < 80 * 1024, qPrintable(QStringLiteral("peak %1 KiB").arg(peak_kb)));
+#else
+  // ASan keeps freed blocks in a quarantine of up to 256 MiB and maps shadow memory, so the
+  // process's peak says nothing about what the transfer held; the bytes are checked above.
+  qInfo("peak memory not checked in a sanitizer build");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TransferControlTest)

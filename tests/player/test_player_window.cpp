@@ -374,7 +374,10 @@ class PlayerWindowTest : public QObject {
     QList<QSize> frames;
     QObject frames_context;  // the connection ends with the list
     connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
-            [&frames](int, const QVideoFrame& frame) { frames.append(frame.size()); });
+            [&frames](int, const QVideoFrame& frame) {
+              // The empty frame that ends one file can come after the next file is chosen.
+              if (frame.isValid()) frames.append(frame.size());
+            });
     // A double-click as the system delivers it: a click, then the second press.
     const QPoint b_row = list1->visualItemRect(list1->item(1)).center();
     QTest::mouseClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, b_row);

@@ -6,8 +6,10 @@
 
 // Lives as long as its client's socket, so the upstream's slots die with it.
 struct TestProxy::Link : QObject {
-  QPointer<QTcpSocket> client;
-  QPointer<QTcpSocket> upstream;
+  // QAbstractSocket, not QTcpSocket: a socket emits disconnected from ~QAbstractSocket, where
+  // it is no longer a QTcpSocket.
+  QPointer<QAbstractSocket> client;
+  QPointer<QAbstractSocket> upstream;
   QByteArray pending;  // client bytes not forwarded yet
   bool head_in = false;
 };
@@ -56,7 +58,7 @@ void TestProxy::OnClientData(Link* link) {
 }
 
 void TestProxy::Answer(Link* link, const QByteArray& head) {
-  QTcpSocket* client = link->client;
+  QAbstractSocket* client = link->client;
   if (mode_ == Mode::kRefuse) {
     client->write(
         "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"t\"\r\n"
@@ -125,4 +127,4 @@ void TestProxy::Answer(Link* link, const QByteArray& head) {
   upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
 }
 
-void TestProxy::Pipe(QTcpSocket* from, QTcpSocket* to) { to->write(from->readAll()); }
+void TestProxy::Pipe(QAbstractSocket* from, QAbstractSocket* to) { to->write(from->readAll()); }

@@ -38,7 +38,7 @@ class TestProxy : public QObject {
   void OnNewConnection();
   void OnClientData(Link* link);
   void Answer(Link* link, const QByteArray& head);
-  void Pipe(QTcpSocket* from, QTcpSocket* to);
+  void Pipe(QAbstractSocket* from, QAbstractSocket* to);
 
   QTcpServer server_;
   Mode mode_ = Mode::kForward;
