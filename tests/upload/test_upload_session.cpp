@@ -130,6 +130,10 @@ int CountInOwnMemory(const QByteArray& masked) {
         sscanf(line, "%lx-%lx %4s", &begin, &end, perms) == 3 && perms[0] == 'r' && perms[1] == 'w';
     line = next_line == nullptr ? line + strlen(line) : next_line + 1;
     if (!writable || (begin <= own && own < end)) continue;
+#ifdef DUNMORA_SANITIZED
+    // AddressSanitizer's shadow of x86-64 (terabytes, mostly unmapped); the heap lies outside.
+    if (begin >= 0x7fff8000UL && end <= 0x10007fff8000UL) continue;
+#endif
     // Pieces overlap by the needle's length less one, so that none is missed at a seam.
     for (unsigned long from = begin; from + size <= end; from += kPiece - size + 1) {
       const ssize_t got =
