@@ -91,9 +91,18 @@ class HoldingServer : public QTcpServer {
 // A secret the test never holds whole: each byte is kept XOR kMask, so that a scan of the
 // process's memory finds only the program's copies.
 constexpr char kMask = 0x5A;
-QByteArray Masked(const QByteArray& plain) {
-  QByteArray out = plain;
-  for (char& c : out) c = static_cast<char>(c ^ kMask);
+// Built straight from the bytes given: a copy of a plain secret on the way would stay behind in
+// a freed block, where an allocator that does not reuse it at once (the sanitizer's) finds it.
+QByteArray Masked(QByteArrayView plain) {
+  QByteArray out(plain.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < plain.size(); ++i) out[i] = static_cast<char>(plain[i] ^ kMask);
+  return out;
+}
+
+// The text of the unmasked `masked`, with no plain copy on the way.
+QString UnmaskedText(const QByteArray& masked) {
+  QString out(masked.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < masked.size(); ++i) out[i] = QChar(uchar(masked[i] ^ kMask));
   return out;
 }
 
@@ -791,7 +800,7 @@ class UploadSessionTest : public QObject {
     {
       LoginSession login(program.context);
       QSignalSpy logged_in(&login, &LoginSession::LoggedIn);
-      QString typed = QString::fromLatin1(Masked(password));
+      QString typed = UnmaskedText(password);
       login.SendLogin(u"yo@example.com"_s, typed);
       QVERIFY(!Dumpable());
       QVERIFY(logged_in.wait(10000));
