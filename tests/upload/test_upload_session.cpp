@@ -209,6 +209,16 @@ class UploadSessionTest : public QObject {
         timeout_ms);
   }
 
+  // Uploads to `upload_host` with only the answer's own end ending it (the reply wait and the
+  // silence limit a minute away); true once the upload has ended and its messages are out.
+  bool UploadEndedByItsAnswer(Program& program, UploadSession& session,
+                              const QString& upload_host) {
+    FillForm(program, session, upload_host);
+    session.SetTimings({10000, 1000, 60000, 60000});
+    session.StartUpload();
+    return WaitForEnd(program, session);
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir_.isValid());
@@ -375,10 +385,7 @@ class UploadSessionTest : public QObject {
     server.Route(kUploadPath.toLatin1(), answer);
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, server.Url(QString()));
-    session.SetTimings({10000, 1000, 60000, 60000});
-    session.StartUpload();
-    QVERIFY(WaitForEnd(program, session));
+    QVERIFY(UploadEndedByItsAnswer(program, session, server.Url(QString())));
     QCOMPARE(program.prompts.AskedTexts(),
              QStringList{u"Video Subido con exito, direccion del video: \r\n"_s + address});
     QCOMPARE(session.VideoAddress(), address);
@@ -475,10 +482,7 @@ class UploadSessionTest : public QObject {
     server.Route(kUploadPath.toLatin1(), answer);
     Program program;
     UploadSession session(program.context);
-    FillForm(program, session, server.Url(QString()));
-    session.SetTimings({10000, 1000, 60000, 60000});
-    session.StartUpload();
-    QVERIFY(WaitForEnd(program, session));
+    QVERIFY(UploadEndedByItsAnswer(program, session, server.Url(QString())));
     QCOMPARE(program.prompts.AskedTexts(), shown);
   }
 
