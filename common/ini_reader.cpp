@@ -102,12 +102,10 @@ std::optional<QString> ReadIniValue(const QString& path, const QString& section,
   return found;
 }
 
-QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
-                                      const QSet<QString>& folded_keys, IniEncoding encoding) {
+QHash<QString, QString> IniValuesIn(QByteArrayView bytes, const QString& section,
+                                    const QSet<QString>& folded_keys, IniEncoding encoding) {
   QHash<QString, QString> values;
-  const std::optional<QByteArray> bytes = ReadBytes(path);
-  if (!bytes) return values;
-  ForEachKey(*bytes, encoding, section, [&](QStringView key, QStringView value) {
+  ForEachKey(bytes, encoding, section, [&](QStringView key, QStringView value) {
     const QString folded = key.toString().toCaseFolded();
     if (folded_keys.contains(folded) && !values.contains(folded)) {
       values.insert(folded, value.toString());
@@ -115,6 +113,13 @@ QHash<QString, QString> ReadIniValues(const QString& path, const QString& sectio
     return false;
   });
   return values;
+}
+
+QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
+                                      const QSet<QString>& folded_keys, IniEncoding encoding) {
+  const std::optional<QByteArray> bytes = ReadBytes(path);
+  if (!bytes) return {};
+  return IniValuesIn(*bytes, section, folded_keys, encoding);
 }
 
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -27,6 +28,10 @@ std::optional<QString> ReadIniValue(const QString& path, const QString& section,
 // keys that were not found; empty when the file or the section is missing or unreadable.
 QHash<QString, QString> ReadIniValues(const QString& path, const QString& section,
                                       const QSet<QString>& folded_keys, IniEncoding encoding);
+
+// As ReadIniValues, over the bytes of a file already in memory.
+QHash<QString, QString> IniValuesIn(QByteArrayView bytes, const QString& section,
+                                    const QSet<QString>& folded_keys, IniEncoding encoding);
 
 // As ReadIniValue, with `default_text` (its trailing blanks removed) when nothing is found.
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,

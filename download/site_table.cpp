@@ -15,10 +15,12 @@ constexpr std::array<const char16_t*, 19> kSiteKeys = {
 
 }  // namespace
 
-QString SiteKeyFor(const QString& page_address) {
+QString SiteKeyFor(const QString& page_address) { return SiteKeyFor(page_address, HostSetting); }
+
+QString SiteKeyFor(const QString& page_address, const HostSettingLookup& host_setting) {
   for (const char16_t* key : kSiteKeys) {
     const QString site_key = QString::fromUtf16(key);
-    const QString domain = HostSetting(QStringLiteral("domains"), site_key);
+    const QString domain = LookUpHostSetting(host_setting, QStringLiteral("domains"), site_key);
     // An empty domain would occur in every address; it stands for a site switched off.
     if (!domain.isEmpty() && page_address.contains(domain, Qt::CaseSensitive)) return site_key;
   }
