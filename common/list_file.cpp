@@ -209,7 +209,8 @@ bool ForEachListRecord(const QString& path, int field_count,
   QByteArray pending;
   bool at_end = false;
   while (!at_end) {
-    const QByteArray piece = file.read(kPiece);
+    // Asking for no more than the file holds spares a small file a piece-sized allocation.
+    const QByteArray piece = file.read(std::clamp<qint64>(file.bytesAvailable(), 1, kPiece));
     if (file.error() != QFileDevice::NoError) return false;
     at_end = piece.isEmpty();
     pending.append(piece);
