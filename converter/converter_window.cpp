@@ -22,6 +22,7 @@
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "converter/converter_close.h"
@@ -129,6 +130,7 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   ApplyWindowTexts(this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
   NameForScreenReaders();
+  CloseOnEscape(*this);
 
   connect(&session_, &ConverterSession::Changed, this, &ConverterWindow::Refresh);
   connect(&session_, &ConverterSession::BarChanged, this, &ConverterWindow::ShowBar);

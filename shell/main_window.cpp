@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include "appearance/main_window_skin.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/qt_user_prompts.h"
 #include "common/user_prompts.h"
@@ -95,6 +96,8 @@ MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* app
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setFixedSize(kWindowSize);
   BuildControls();
+  // Over the octopus too: it draws on this window, whose controls keep the focus.
+  OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT MainMenuRequested(at); });
   if (appearance_ != nullptr) {
     skin_ = new MainWindowSkin(*appearance_, this);
     connect(skin_, &MainWindowSkin::MainMenuRequested, this, &MainWindow::MainMenuRequested);

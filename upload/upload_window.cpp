@@ -15,6 +15,7 @@
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
@@ -64,6 +65,7 @@ UploadWindow::UploadWindow(AppContext& context, UploadSession& session, QWidget*
   setObjectName(u"Form3"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
+  CloseOnEscape(*this);
   ApplyWindowTexts(this);
   // The description box's name follows its label's looked-up text.
   description_box_->setAccessibleName(findChild<QLabel*>(u"SkinLabel2"_s)->text());
@@ -223,6 +225,7 @@ ProgressWindow::ProgressWindow(UploadSession& session, QWidget* parent)
       session_(session) {
   setObjectName(u"Form10"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
+  CloseOnEscape(*this);
   sent_label_ = Label(u"SkinLabel1"_s, {}, this);
   speed_label_ = Label(u"SkinLabel2"_s, {}, this);
   time_left_label_ = Label(u"SkinLabel3"_s, {}, this);
