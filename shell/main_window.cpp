@@ -197,6 +197,9 @@ void MainWindow::BuildControls() {
   static constexpr const char* kDisplayNames[] = {"Text4", "Text5", "Text6", "Label4", "Label8"};
   for (std::size_t i = 0; i < displays_.size(); ++i) {
     displays_[i] = findChild<QWidget*>(QString::fromLatin1(kDisplayNames[i]));
+    // Read, not edited: Tab passes them, a click still selects their text for copying.
+    if (qobject_cast<QLineEdit*>(displays_[i]) != nullptr)
+      displays_[i]->setFocusPolicy(Qt::ClickFocus);
   }
   AddButton(this, "Command3", QRect(20, 176, 170, 30));
   AddButton(this, "Command4", QRect(206, 176, 190, 30));

@@ -96,6 +96,8 @@ void UploadWindow::BuildControls() {
   file_box_ = new QLineEdit(this);
   file_box_->setObjectName(u"Text2"_s);
   file_box_->setReadOnly(true);
+  // Read, not edited: Tab passes it, a click still selects its text for copying.
+  file_box_->setFocusPolicy(Qt::ClickFocus);
   file_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideonombre));
   open_button_ = new QPushButton(u"Abrir Video..."_s, this);
   open_button_->setObjectName(u"Command2"_s);
@@ -131,6 +133,7 @@ void UploadWindow::BuildControls() {
   address_box_ = new QLineEdit(this);
   address_box_->setObjectName(u"VideoAddress"_s);
   address_box_->setReadOnly(true);
+  address_box_->setFocusPolicy(Qt::ClickFocus);
   address_box_->setAccessibleName(address_label_->text());
   address_label_->setBuddy(address_box_);
 

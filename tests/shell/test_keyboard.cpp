@@ -1,5 +1,6 @@
 // The main program's windows from the keyboard alone: the Menu key and Shift+F10 open each
-// window's menu at the focused control, and Escape closes a window as its close button does.
+// window's menu at the focused control, Escape closes a window as its close button does, and
+// Tab walks the controls in reading order past the read-only displays.
 
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_home.h"
+#include "upload/login_window.h"
 #include "upload/upload_flow.h"
 #include "upload/upload_window.h"
 
@@ -77,6 +79,11 @@ QWidget* Open(Rig& rig, const QString& window) {
     found->Clear();
     found->AddVideo(u"Clip"_s, 1, u"http://127.0.0.1:9/watch?v=a"_s);
     found->ShowWithCaption(u"Se encontraron 1 videos"_s);
+  }
+  if (window == u"Form7") {
+    auto* login = new LoginWindow(rig.context, &rig.main);
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
   }
   if (window == u"Form10") {
     auto* progress = new ProgressWindow(rig.upload.Session(), &rig.main);
@@ -210,7 +217,7 @@ class KeyboardTest : public QObject {
   void EscapeClosesTheWindow_data() {
     QTest::addColumn<QString>("window");
     for (const char* window :
-         {"Form12", "Form14", "Form3", "Form10", "Form13", "Form5", "Form11", "Form4"}) {
+         {"Form12", "Form14", "Form3", "Form7", "Form10", "Form13", "Form5", "Form11", "Form4"}) {
       QTest::newRow(window) << QString::fromLatin1(window);
     }
   }
@@ -223,6 +230,60 @@ class KeyboardTest : public QObject {
     QTRY_VERIFY(shown.isNull() || !shown->isVisible());
     QVERIFY(rig_->context.prompts.asked().isEmpty());
     QCOMPARE(rig_->context.ended, 0);
+  }
+
+  // From the first control, Tab visits these and comes back to the first; the read-only
+  // displays (the main window's counters, the converter's and the upload's file boxes) are
+  // passed. The browser's page keeps Tab for its own links once it has the focus.
+  void TabFollowsTheReadingOrder_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+    const auto names = [](const char* list) { return QString::fromLatin1(list).split(u' '); };
+    QTest::newRow("main") << u"Form1"_s << names("Text1 Command1 Command3 Command4");
+    QStringList converter = names("Command1 Combo1");
+    for (int i = 0; i < 9; ++i) converter << u"Picture1[%1]"_s.arg(i);
+    converter << names("Check5 Check6 Check7 Text8 Text9 Text10 List1");
+    QTest::newRow("converter") << u"Form12"_s << converter;
+    QTest::newRow("queue") << u"Form14"_s << names("Text1 Command3 List1 List2 Command1");
+    QTest::newRow("upload") << u"Form3"_s
+                            << names("Command3 Command2 Text3 Text4 Text5 Combo1 Command1");
+    QTest::newRow("login") << u"Form7"_s << names("Text1 Text2 Command1");
+    QTest::newRow("options") << u"Form13"_s
+                             << names("Check1 Check3 Option1 Combo2 Combo1 Command1");
+    QTest::newRow("feedback") << u"Form5"_s << names("Text1 Text2 Text3 Command2 Command1");
+    QTest::newRow("history") << u"Form11"_s << names("List1 List2");
+    QTest::newRow("found videos") << u"Form4"_s << names("List1 Command1");
+    QTest::newRow("browser") << u"Form6"_s
+                             << names(
+                                    "Command1 Command2 Command3 Command4 Command5 CboDir "
+                                    "Command7 Command8 Command9 WebBrowser1");
+  }
+  void TabFollowsTheReadingOrder() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    QWidget* shown = Shown(window);
+    QVERIFY2(shown != nullptr, "the window did not open");
+    const auto name_of = [shown](QWidget* focus) -> QString {
+      if (focus == nullptr) return u"(none)"_s;
+      for (QWidget* w = focus; w != nullptr && w != shown; w = w->parentWidget()) {
+        if (w->objectName() == u"WebBrowser1") return w->objectName();
+      }
+      const QVariant index = focus->property("index");
+      return index.isValid() ? u"%1[%2]"_s.arg(focus->objectName()).arg(index.toInt())
+                             : focus->objectName();
+    };
+    QWidget* first = shown->findChild<QWidget*>(order.first());
+    QVERIFY(first != nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    QStringList visited{name_of(QApplication::focusWidget())};
+    for (int i = 1; i <= order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << name_of(QApplication::focusWidget());
+      if (window == u"Form6" && visited.last() == u"WebBrowser1") break;
+    }
+    QStringList expected = order;
+    if (window != u"Form6") expected << order.first();
+    QCOMPARE(visited, expected);
   }
 };
 
