@@ -1,9 +1,39 @@
 #include "converter/preset_picture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+
+namespace {
+
+class PresetPictureInterface : public QAccessibleWidget {
+ public:
+  explicit PresetPictureInterface(PresetPicture* picture)
+      : QAccessibleWidget(picture, QAccessible::Button) {}
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (widget()->isEnabled()) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      if (widget()->isEnabled()) static_cast<PresetPicture*>(widget())->Press();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* PictureInterface(const QString& class_name, QObject* object) {
+  if (class_name != u"PresetPicture") return nullptr;
+  return new PresetPictureInterface(static_cast<PresetPicture*>(object));
+}
+
+}  // namespace
 
 bool PressesLikeAButton(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -17,7 +47,11 @@ bool PressesLikeAButton(const QEvent* event) {
 PresetPicture::PresetPicture(QWidget* parent) : QLabel(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
+  static const bool installed = (QAccessible::installFactory(PictureInterface), true);
+  Q_UNUSED(installed);
 }
+
+void PresetPicture::Press() { Q_EMIT Pressed(); }
 
 void PresetPicture::focusInEvent(QFocusEvent* event) {
   QLabel::focusInEvent(event);
@@ -31,7 +65,7 @@ void PresetPicture::focusOutEvent(QFocusEvent* event) {
 
 void PresetPicture::keyPressEvent(QKeyEvent* event) {
   if (PressesLikeAButton(event)) {
-    Q_EMIT Pressed();
+    Press();
     return;
   }
   QLabel::keyPressEvent(event);
@@ -40,7 +74,7 @@ void PresetPicture::keyPressEvent(QKeyEvent* event) {
 void PresetPicture::mouseReleaseEvent(QMouseEvent* event) {
   // As a button: the release must land on the picture the press began on.
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    Q_EMIT Pressed();
+    Press();
     return;
   }
   QLabel::mouseReleaseEvent(event);

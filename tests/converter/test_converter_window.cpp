@@ -324,6 +324,19 @@ class ConverterWindowTest : public QObject {
     QVERIFY(text3->isHidden());
   }
 
+  // A screen reader sees each picture as a button, named by its preset, that it can press.
+  void PresetPicturesAreButtonsForScreenReaders() {
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Picture(2));
+    QVERIFY(picture != nullptr);
+    QCOMPARE(picture->role(), QAccessible::Button);
+    QCOMPARE(picture->text(QAccessible::Name), Presets()[2].caption);
+    QAccessibleActionInterface* actions = picture->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(window_->Session().ActivePreset(), 2);
+  }
+
   void OptionControlsFollowTheirRules() {
     const ConverterOptions& options = window_->Session().Options();
     Choose(Find<QComboBox>(u"Combo1"_s), u".avi"_s);
