@@ -57,7 +57,7 @@ void CloseOnEscape(QWidget& window, QAbstractButton* close_button) {
   if (close_button != nullptr) {
     // A disabled button cannot be pressed by Escape either.
     QObject::connect(shortcut, &QShortcut::activated, close_button, [close_button] {
-      if (close_button->isEnabled() && close_button->isVisible()) close_button->click();
+      if (close_button->isEnabled()) close_button->click();
     });
   } else {
     QObject::connect(shortcut, &QShortcut::activated, &window, &QWidget::close);
