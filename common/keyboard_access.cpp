@@ -12,9 +12,9 @@
 
 namespace {
 
-// Swallows the keyboard context menu the platform sends (xcb does for the Menu key, before
-// the key itself) to any control of its window: the Menu key's shortcut opens the window's
-// own menu instead.
+// Swallows a keyboard context menu for any control of its window: where the platform turns
+// the Menu key into one for the focused control (Windows does; Qt 6.4 on xcb does not), the
+// key's shortcut already opens the window's own menu.
 class KeyboardMenuFilter : public QObject {
  public:
   explicit KeyboardMenuFilter(QWidget& window) : QObject(&window), window_(window) {

@@ -193,8 +193,8 @@ class KeyboardTest : public QObject {
     QVERIFY(shown->isVisible());
   }
 
-  // xcb sends its own keyboard context menu for the Menu key before the key: it must not open a
-  // second menu (a list's, or a box's own editing menu) beside the window's.
+  // Where the platform also turns the Menu key into a keyboard context menu for the focused
+  // control, that must not open a second menu (a list's, or a box's own editing menu).
   void PlatformKeyboardMenuGivesWay() {
     QWidget* shown = Shown(u"Form14"_s);
     QVERIFY(shown != nullptr);
