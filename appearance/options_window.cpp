@@ -13,6 +13,7 @@
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/skin_names.h"
 #include "common/window_placement.h"
@@ -50,6 +51,7 @@ OptionsWindow::OptionsWindow(Appearance& appearance, ChoosePicture choose_pictur
   setWindowModality(Qt::ApplicationModal);
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   BuildControls();
+  CloseOnEscape(*this);
   appearance_.RegisterWindow(SkinnedRole::kOptions, this);
   connect(&session_, &OptionsSession::SkinChosen, &appearance_, &Appearance::ChooseSkin);
   connect(&session_, &OptionsSession::PictureWanted, this, &OptionsWindow::ChoosePictureFile);

@@ -23,6 +23,7 @@
 #include "browser/browser_run.h"
 #include "browser/favourites.h"
 #include "browser/web_engine_setup.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/qt_user_prompts.h"
 #include "i18n/apply_texts.h"
@@ -95,6 +96,7 @@ BrowserWindow::BrowserWindow(BrowserRun& run, BrowserWindowServices services, QW
       this);
   BuildControls();
   ConnectView();
+  OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT BrowserMenuRequested(at); });
   ApplyWindowTexts(this);
   if (services_.appearance != nullptr) services_.appearance->ApplySkinAtLoad(this);
 }

@@ -74,6 +74,8 @@ QWidget* PutOnScrolledSurface(QWidget& window) {
   auto* scroll = new QScrollArea(&window);
   scroll->setObjectName(QStringLiteral("surface_scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
+  // Only a frame around the controls: Tab goes to them, and it scrolls to the focused one.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The window's own background and skin show through.
   scroll->viewport()->setAutoFillBackground(false);

@@ -22,10 +22,12 @@
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "converter/converter_close.h"
 #include "converter/output_type_marks.h"
+#include "converter/preset_picture.h"
 #include "i18n/apply_texts.h"
 #include "i18n/lookup_text.h"
 #include "i18n/text_keys.h"
@@ -129,6 +131,7 @@ ConverterWindow::ConverterWindow(AppContext& context, std::function<void()> show
   ApplyWindowTexts(this);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(this);
   NameForScreenReaders();
+  CloseOnEscape(*this);
 
   connect(&session_, &ConverterSession::Changed, this, &ConverterWindow::Refresh);
   connect(&session_, &ConverterSession::BarChanged, this, &ConverterWindow::ShowBar);
@@ -156,6 +159,7 @@ void ConverterWindow::BuildControls() {
   input_box_ = new QLineEdit(this);
   input_box_->setObjectName(u"Text1"_s);
   input_box_->setReadOnly(true);
+  input_box_->setFocusPolicy(Qt::ClickFocus);  // a display: Tab passes it
   Place(input_box_, 120, 120, 6000, 315);
 
   open_button_ = new QPushButton(u"Abrir Video..."_s, this);
@@ -268,13 +272,13 @@ QGroupBox* ConverterWindow::BuildPresetsFrame() {
   auto* frame = new QGroupBox(u"Plantillas"_s, this);
   frame->setObjectName(u"Frame5"_s);
   for (int i = 0; i < kPresetCount; ++i) {
-    auto* picture = new QLabel(frame);
+    auto* picture = new PresetPicture(frame);
     picture->setObjectName(u"Picture1"_s);
     picture->setProperty("index", i);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setAcceptDrops(true);
-    picture->setCursor(Qt::PointingHandCursor);
     picture->installEventFilter(this);
+    connect(picture, &PresetPicture::Pressed, this, [this, i] { session_.SelectPreset(i); });
     const QPixmap pixmap(PresetPictureFile(i));
     picture->setPixmap(pixmap);
     if (i == kImagesPreset) {
@@ -480,6 +484,7 @@ void ConverterWindow::Refresh() {
   output_type_box_->setEnabled(!busy);
   preset_box_->setText(session_.PresetCaption());
   preset_box_->setVisible(session_.ActivePreset() >= 0);
+  output_type_box_->setFocusPolicy(preset_box_->isVisibleTo(this) ? Qt::NoFocus : Qt::StrongFocus);
   convert_button_->setEnabled(session_.ConvertEnabled());
   progress_bar_->setVisible(busy);
   ShowBar(session_.BarWidth());
@@ -568,14 +573,10 @@ int ConverterWindow::PictureIndex(QObject* watched) const {
 
 bool ConverterWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == preset_box_) {
-    if (IsLeftClick(watched, event)) session_.LeavePresetMode();
+    if (IsLeftClick(watched, event) || PressesLikeAButton(event)) session_.LeavePresetMode();
     return false;
   }
   if (HandleDrop(watched, event)) return true;
-  if (const int index = PictureIndex(watched); index >= 0 && IsLeftClick(watched, event)) {
-    session_.SelectPreset(index);
-    return true;
-  }
   return QWidget::eventFilter(watched, event);
 }
 

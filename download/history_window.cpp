@@ -6,6 +6,7 @@
 #include <QListView>
 
 #include "appearance/appearance.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "download/history_model.h"
 #include "download/saved_files.h"
@@ -57,6 +58,8 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
   connect(list2_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     Q_EMIT HistoryMenuRequested(list2_->viewport()->mapToGlobal(at));
   });
+  CloseOnEscape(*this);
+  OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT HistoryMenuRequested(at); });
 }
 
 void HistoryWindow::Load() {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "appearance/appearance.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "common/window_placement.h"
@@ -72,6 +73,7 @@ FeedbackWindow::FeedbackWindow(UserPrompts* prompts, QNetworkAccessManager& netw
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(command2, &QPushButton::clicked, this, &FeedbackWindow::Send);
   connect(command1, &QPushButton::clicked, this, &QWidget::close);
+  CloseOnEscape(*this, command1);
   connect(&sender_, &FeedbackSender::Sent, this, &FeedbackWindow::OnSent);
   connect(&sender_, &FeedbackSender::Failed, this, &FeedbackWindow::OnFailed);
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
@@ -38,6 +39,7 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
   auto* accept = new QPushButton(QStringLiteral("Aceptar"), this);
   accept->setObjectName(QStringLiteral("Command1"));
   connect(accept, &QPushButton::clicked, this, &FoundVideosWindow::Accept);
+  CloseOnEscape(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(titles_);
   layout->addWidget(accept, 0, Qt::AlignRight);

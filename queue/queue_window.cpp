@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "appearance/appearance.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
@@ -56,6 +57,8 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
   resize(560, 360);
   queue_->SetPrompts(&prompts_);
   BuildControls();
+  CloseOnEscape(*this);
+  OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT QueueMenuRequested(at); });
   connect(queue_, &DownloadQueue::Changed, this, &QueueWindow::ShowQueue);
   ShowQueue();
 }

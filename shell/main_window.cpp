@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include "appearance/main_window_skin.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/qt_user_prompts.h"
 #include "common/user_prompts.h"
@@ -95,6 +96,8 @@ MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* app
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setFixedSize(kWindowSize);
   BuildControls();
+  // Over the octopus too: it draws on this window, whose controls keep the focus.
+  OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT MainMenuRequested(at); });
   if (appearance_ != nullptr) {
     skin_ = new MainWindowSkin(*appearance_, this);
     connect(skin_, &MainWindowSkin::MainMenuRequested, this, &MainWindow::MainMenuRequested);
@@ -194,6 +197,9 @@ void MainWindow::BuildControls() {
   static constexpr const char* kDisplayNames[] = {"Text4", "Text5", "Text6", "Label4", "Label8"};
   for (std::size_t i = 0; i < displays_.size(); ++i) {
     displays_[i] = findChild<QWidget*>(QString::fromLatin1(kDisplayNames[i]));
+    // Read, not edited: Tab passes them, a click still selects their text for copying.
+    if (qobject_cast<QLineEdit*>(displays_[i]) != nullptr)
+      displays_[i]->setFocusPolicy(Qt::ClickFocus);
   }
   AddButton(this, "Command3", QRect(20, 176, 170, 30));
   AddButton(this, "Command4", QRect(206, 176, 190, 30));

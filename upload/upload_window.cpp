@@ -15,6 +15,7 @@
 
 #include "appearance/appearance.h"
 #include "common/file_dialog.h"
+#include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
@@ -64,6 +65,7 @@ UploadWindow::UploadWindow(AppContext& context, UploadSession& session, QWidget*
   setObjectName(u"Form3"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
   BuildControls();
+  CloseOnEscape(*this);
   ApplyWindowTexts(this);
   // The description box's name follows its label's looked-up text.
   description_box_->setAccessibleName(findChild<QLabel*>(u"SkinLabel2"_s)->text());
@@ -94,6 +96,8 @@ void UploadWindow::BuildControls() {
   file_box_ = new QLineEdit(this);
   file_box_->setObjectName(u"Text2"_s);
   file_box_->setReadOnly(true);
+  // Read, not edited: Tab passes it, a click still selects its text for copying.
+  file_box_->setFocusPolicy(Qt::ClickFocus);
   file_box_->setAccessibleName(RuntimeText(RuntimeTextKey::kVideonombre));
   open_button_ = new QPushButton(u"Abrir Video..."_s, this);
   open_button_->setObjectName(u"Command2"_s);
@@ -129,6 +133,7 @@ void UploadWindow::BuildControls() {
   address_box_ = new QLineEdit(this);
   address_box_->setObjectName(u"VideoAddress"_s);
   address_box_->setReadOnly(true);
+  address_box_->setFocusPolicy(Qt::ClickFocus);
   address_box_->setAccessibleName(address_label_->text());
   address_label_->setBuddy(address_box_);
 
@@ -223,6 +228,7 @@ ProgressWindow::ProgressWindow(UploadSession& session, QWidget* parent)
       session_(session) {
   setObjectName(u"Form10"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
+  CloseOnEscape(*this);
   sent_label_ = Label(u"SkinLabel1"_s, {}, this);
   speed_label_ = Label(u"SkinLabel2"_s, {}, this);
   time_left_label_ = Label(u"SkinLabel3"_s, {}, this);

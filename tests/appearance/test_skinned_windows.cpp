@@ -342,6 +342,23 @@ class SkinnedWindowsTest : public QObject {
     QCOMPARE(menu.count(), 1);
   }
 
+  // The Menu key over the octopus opens the main menu too, at the control that has the focus.
+  void MenuKeyOverTheOctopusAsksForTheMainMenu() {
+    Start(QStringLiteral("Normal"), QStringLiteral("pulpo"));
+    auto main = MainWindowLoaded();
+    QVERIFY(appearance_->Skin1().GetSkinnedForm(main.get()) != nullptr);
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QCOMPARE(focus->window(), main.get());
+    QSignalSpy menu(main.get(), &MainWindow::MainMenuRequested);
+    QTest::keyClick(focus, Qt::Key_Menu);
+    QCOMPARE(menu.count(), 1);
+    QVERIFY(QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()).contains(menu[0][0].toPoint()));
+  }
+
   void LogonStartSkinsTheMainWindowAtItsFirstRestore() {
     logon_ = true;
     program_.values.SetStartupMode(StartMode::kLogon);

@@ -19,6 +19,7 @@
 
 #include "common/paths.h"
 #include "converter/converter_window.h"
+#include "converter/presets.h"
 #include "i18n/lookup_text.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
@@ -281,6 +282,61 @@ class ConverterWindowTest : public QObject {
     QVERIFY(!Find(u"Command4"_s)->isEnabled());
   }
 
+  // The pictures follow "Abrir Video..." and the type list in the Tab order, show the focus,
+  // and start their preset on Space or Enter as a click does; Text3 then leaves it the same way.
+  void PresetPicturesStartFromTheKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 3;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 8;
+  }
+  void PresetPicturesStartFromTheKeyboard() {
+    QFETCH(int, key);
+    QFETCH(int, picture);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    Find(u"Command1"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find(u"Combo1"_s));
+    for (int i = 0; i <= picture; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Picture(picture));
+    const QImage focused = Picture(picture)->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY2(Picture(picture)->grab().toImage() != focused, "the focus does not show");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Picture(picture));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(window_->Session().ActivePreset(), picture);
+    auto* text3 = Find<QLineEdit>(u"Text3"_s);
+    QVERIFY(text3->isVisible());
+    QCOMPARE(text3->text(), Presets()[picture].caption);
+    QVERIFY(Find(u"Command2"_s)->isEnabled());
+    // Text3 covers the type list and takes its place in the Tab order.
+    Find(u"Command1"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), text3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(window_->Session().ActivePreset(), -1);
+    QVERIFY(text3->isHidden());
+  }
+
+  // A screen reader sees each picture as a button, named by its preset, that it can press.
+  void PresetPicturesAreButtonsForScreenReaders() {
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Picture(2));
+    QVERIFY(picture != nullptr);
+    QCOMPARE(picture->role(), QAccessible::Button);
+    QCOMPARE(picture->text(QAccessible::Name), Presets()[2].caption);
+    QAccessibleActionInterface* actions = picture->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(window_->Session().ActivePreset(), 2);
+  }
+
   void OptionControlsFollowTheirRules() {
     const ConverterOptions& options = window_->Session().Options();
     Choose(Find<QComboBox>(u"Combo1"_s), u".avi"_s);
@@ -356,6 +412,8 @@ class ConverterWindowTest : public QObject {
   void DroppedFilesConvertThirdFirstAndCloseIsRefusedMeanwhile() {
     if (!tones_.IsMade()) QSKIP("ffmpeg is needed");
     const QStringList files = Files({u"a.wav"_s, u"b.wav"_s, u"c.wav"_s});
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
     auto* list = Find<QListWidget>(u"List1"_s);
     QVERIFY(Drop(list->viewport(), files));
     QCOMPARE(Ticked(), files);
@@ -372,6 +430,11 @@ class ConverterWindowTest : public QObject {
     QVERIFY(!window_->close());
     QVERIFY(window_->isVisible());
     QCOMPARE(prompts_.AskedTexts(), QStringList{u"El video se está convertiendo"_s});
+    // Escape is the close button: the same question, and the window stays.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window_.data(), Qt::Key_Escape);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(prompts_.AskedTexts(), QStringList(2, u"El video se está convertiendo"_s));
 
     // Only a guard against a hang: each conversion takes a fraction of a second.
     QVERIFY(QTest::qWaitFor([&] { return !window_->Session().IsBusy(); }, 60000));
