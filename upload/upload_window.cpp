@@ -133,7 +133,7 @@ void UploadWindow::BuildControls() {
   address_box_ = new QLineEdit(this);
   address_box_->setObjectName(u"VideoAddress"_s);
   address_box_->setReadOnly(true);
-  address_box_->setFocusPolicy(Qt::ClickFocus);
+  // Unlike the file box, this is where the keyboard copies the uploaded video's address from.
   address_box_->setAccessibleName(address_label_->text());
   address_label_->setBuddy(address_box_);
 
