@@ -67,6 +67,7 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
   connect(&resolver_, &PageResolver::FoundVideosListed, this,
           &DownloadSession::OnFoundVideosListed);
   connect(&resolver_, &PageResolver::YtDlpDownloaded, this, &DownloadSession::OnYtDlpDownloaded);
+  connect(&resolver_, &PageResolver::ThumbnailKnown, this, &DownloadSession::ThumbnailKnown);
 }
 
 DownloadSession::~DownloadSession() = default;

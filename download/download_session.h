@@ -103,6 +103,8 @@ class DownloadSession : public QObject {
   void FoundVideosCleared();
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosReady(const QString& caption);
+  // The picture of the video of a page, as its page or yt-dlp names it.
+  void ThumbnailKnown(const QString& page_address, const QString& thumbnail_address);
 
  private:
   enum class PassState {

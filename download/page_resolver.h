@@ -96,6 +96,8 @@ class PageResolver : public QObject {
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosListed(const QString& caption);
   void YtDlpDownloaded(bool ok, const QString& extension, const QString& error);
+  // The picture of the video of `page_address`, as its page or yt-dlp names it: http or https.
+  void ThumbnailKnown(const QString& page_address, const QString& thumbnail_address);
 
  private:
   void OnPageState(int state);
@@ -115,6 +117,7 @@ class PageResolver : public QObject {
   void OnVideoInfoState(int state);
   void OnVideoInfoEnded();
   void OnYtDlpResolved(const YtDlpMedia& media);
+  void OnPlaylistResolved(const YtDlpPlaylist& playlist);
   QString YoutubeHost() const;
 
   AppContext& context_;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "download/displays.h"
+#include "download/ytdlp_playlist.h"
 
 class QJsonObject;
 class QTemporaryDir;
@@ -28,6 +29,7 @@ struct YtDlpMedia {
   QString headers;    // kProgram: the request lines yt-dlp says it needs, each after CR LF
   QString format;     // kYtDlp: yt-dlp's format selector
   QString extension;  // ".mp4", ".webm" or ".flv": of the container that will arrive
+  QString thumbnail;  // http or https; empty when none is named
 };
 
 // The highest picture, in lines, of a YouTubeQuality: 360 for normal, 720 for "5" (HQ), 1080
@@ -87,7 +89,8 @@ class YtDlpResolver : public QObject {
     sink_ = std::move(sink);
   }
 
-  // Asks `program` for the media of `page_address`: Resolved or NotResolved follows.
+  // Asks `program` for the media of `page_address`: Resolved, PlaylistResolved or NotResolved
+  // follows.
   void Resolve(const QString& program, const QString& page_address, const QString& youtube_quality);
   // yt-dlp downloads `format` of `page_address`; the result is moved to `target_file`.
   // Downloaded follows.
@@ -99,6 +102,8 @@ class YtDlpResolver : public QObject {
 
  Q_SIGNALS:
   void Resolved(const YtDlpMedia& media);
+  // The page is a playlist or a channel: its videos, listed without reading their pages.
+  void PlaylistResolved(const YtDlpPlaylist& playlist);
   void NotResolved(const QString& reason);
   // ok: `target_file` holds the video; `extension` is its container's suffix.
   void Downloaded(bool ok, const QString& extension, const QString& error);

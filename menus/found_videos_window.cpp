@@ -7,6 +7,8 @@
 
 #include "appearance/appearance.h"
 #include "common/paths.h"
+#include "download/thumbnail_cache.h"
+#include "download/thumbnails.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "menus/found_videos.h"
@@ -43,6 +45,22 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
   layout->addWidget(accept, 0, Qt::AlignRight);
 }
 
+void FoundVideosWindow::SetThumbnails(ThumbnailCache* thumbnails) {
+  thumbnails_ = thumbnails;
+  titles_->setIconSize(kThumbnailBox);
+  connect(thumbnails_, &ThumbnailCache::Ready, this, [this](const QString& page_address) {
+    for (int i = 0; i < titles_->count(); ++i) {
+      QListWidgetItem* item = titles_->item(i);
+      if (item->data(kAddressRole).toString() == page_address) ShowPicture(item);
+    }
+  });
+}
+
+void FoundVideosWindow::ShowPicture(QListWidgetItem* item) {
+  const QImage picture = thumbnails_->Picture(item->data(kAddressRole).toString());
+  if (!picture.isNull()) item->setIcon(QIcon(QPixmap::fromImage(picture)));
+}
+
 void FoundVideosWindow::Clear() {
   titles_->clear();
   places_->clear();
@@ -54,6 +72,7 @@ void FoundVideosWindow::AddVideo(const QString& title, int index, const QString&
   item->setCheckState(Qt::Unchecked);
   item->setData(kAddressRole, watch_address);
   places_->addItem(QString::number(index));
+  if (thumbnails_ != nullptr) ShowPicture(item);
 }
 
 void FoundVideosWindow::ShowWithCaption(const QString& caption) {

@@ -197,7 +197,7 @@ class YtDlpFallbackTest : public QObject {
     QCOMPARE(SafeHeaderLines(headers), QStringLiteral("\r\nReferer: http://a/\r\nUser-Agent: UA"));
     QCOMPARE(YtDlpInfoArguments("--exec=rm"),
              (QStringList{"--ignore-config", "--no-cache-dir", "--no-colors", "--dump-single-json",
-                          "--no-playlist", "--", "--exec=rm"}));
+                          "--flat-playlist", "--no-playlist", "--", "--exec=rm"}));
   }
 
   void VideoOfAPageIsSavedUnderItsTitle_data() {
