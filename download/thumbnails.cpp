@@ -48,7 +48,7 @@ QString SafeWebAddress(const QString& address) {
     return QString();
   }
   url.setUserInfo(QString());
-  return url.toString(QUrl::FullyEncoded);
+  return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
 }
 
 QString PageThumbnail(const QString& page_text, const QString& page_address) {
