@@ -273,6 +273,7 @@ void PageResolver::OnYtDlpResolved(const YtDlpMedia& media) {
   video.title = media.title;
   video.suffix = SuffixFor(media.extension);
   video.announce = true;
+  video.subtitles = media.subtitles;
   if (!media.thumbnail.isEmpty()) Q_EMIT ThumbnailKnown(page_address_, media.thumbnail);
   if (media.fetch == YtDlpMedia::Fetch::kProgram) {
     video.address = media.address;

@@ -35,6 +35,7 @@ struct ResolvedVideo {
   QString headers;  // by_ytdlp: for the main channel; kSecond: the stream's request lines
   QString suffix;
   QString ytdlp_format;
+  QJsonObject subtitles;  // by_ytdlp: yt-dlp's "subtitles"
   // The caption says the video is coming.
   bool announce = false;
 };

@@ -109,6 +109,7 @@ std::optional<YtDlpMedia> ChooseYtDlpMedia(const QByteArray& json, const QString
   YtDlpMedia media;
   media.title = entry.value(u"title").toString();
   media.thumbnail = SafeWebAddress(entry.value(u"thumbnail").toString());
+  media.subtitles = entry.value(u"subtitles").toObject();
   const int lines = QualityLines(youtube_quality);
   // yt-dlp lists formats from worst to best: among equal heights the later one wins.
   int best = -1;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -14,7 +15,6 @@
 #include "download/displays.h"
 #include "download/ytdlp_playlist.h"
 
-class QJsonObject;
 class QTemporaryDir;
 
 // The media yt-dlp found on a page, as the pass fetches it.
@@ -25,11 +25,12 @@ struct YtDlpMedia {
   };
   Fetch fetch = Fetch::kProgram;
   QString title;
-  QString address;    // kProgram: the media address
-  QString headers;    // kProgram: the request lines yt-dlp says it needs, each after CR LF
-  QString format;     // kYtDlp: yt-dlp's format selector
-  QString extension;  // ".mp4", ".webm" or ".flv": of the container that will arrive
-  QString thumbnail;  // http or https; empty when none is named
+  QString address;        // kProgram: the media address
+  QString headers;        // kProgram: the request lines yt-dlp says it needs, each after CR LF
+  QString format;         // kYtDlp: yt-dlp's format selector
+  QString extension;      // ".mp4", ".webm" or ".flv": of the container that will arrive
+  QString thumbnail;      // http or https; empty when none is named
+  QJsonObject subtitles;  // yt-dlp's "subtitles": language code to its files
 };
 
 // The highest picture, in lines, of a YouTubeQuality: 360 for normal, 720 for "5" (HQ), 1080
