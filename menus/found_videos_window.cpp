@@ -1,8 +1,12 @@
 #include "menus/found_videos_window.h"
 
+#include <algorithm>
+
 #include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr int kAddressRole = Qt::UserRole;
+// More rows than a screen shows even without pictures.
+constexpr int kMaxRowsInView = 64;
 
 }  // namespace
 
@@ -48,6 +54,10 @@ FoundVideosWindow::FoundVideosWindow(UserPrompts* prompts,
 void FoundVideosWindow::SetThumbnails(ThumbnailCache* thumbnails) {
   thumbnails_ = thumbnails;
   titles_->setIconSize(kThumbnailBox);
+  connect(titles_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &FoundVideosWindow::ShowVisiblePictures);
+  connect(titles_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          &FoundVideosWindow::ShowVisiblePictures);
   connect(thumbnails_, &ThumbnailCache::Ready, this, [this](const QString& page_address) {
     for (int i = 0; i < titles_->count(); ++i) {
       QListWidgetItem* item = titles_->item(i);
@@ -61,6 +71,19 @@ void FoundVideosWindow::ShowPicture(QListWidgetItem* item) {
   if (!picture.isNull()) item->setIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
+void FoundVideosWindow::ShowVisiblePictures() {
+  if (thumbnails_ == nullptr || !isVisible() || titles_->count() == 0) return;
+  const QRect view = titles_->viewport()->rect();
+  const int first = std::max(0, titles_->indexAt(view.topLeft()).row());
+  int last = titles_->indexAt(QPoint(view.left(), view.bottom())).row();
+  // Below the last row, or before the list is laid out: never more than a screenful.
+  if (last < 0) last = std::min(titles_->count(), first + kMaxRowsInView) - 1;
+  for (int row = first; row <= last; ++row) {
+    QListWidgetItem* item = titles_->item(row);
+    if (item->icon().isNull()) ShowPicture(item);
+  }
+}
+
 void FoundVideosWindow::Clear() {
   titles_->clear();
   places_->clear();
@@ -72,7 +95,7 @@ void FoundVideosWindow::AddVideo(const QString& title, int index, const QString&
   item->setCheckState(Qt::Unchecked);
   item->setData(kAddressRole, watch_address);
   places_->addItem(QString::number(index));
-  if (thumbnails_ != nullptr) ShowPicture(item);
+  if (isVisible()) ShowVisiblePictures();
 }
 
 void FoundVideosWindow::ShowWithCaption(const QString& caption) {
@@ -94,6 +117,8 @@ void FoundVideosWindow::ShowWithCaption(const QString& caption) {
   show();
   setWindowTitle(caption);
   raise();
+  // Once the list is laid out for its new size.
+  QTimer::singleShot(0, this, &FoundVideosWindow::ShowVisiblePictures);
 }
 
 void FoundVideosWindow::Accept() {

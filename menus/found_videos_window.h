@@ -33,6 +33,9 @@ class FoundVideosWindow : public QWidget {
 
  private:
   void ShowPicture(QListWidgetItem* item);
+  // Only the rows in view are asked for their pictures: a long playlist's others wait until
+  // they are scrolled to.
+  void ShowVisiblePictures();
 
   UserPrompts* prompts_;
   std::function<void(const QString&)> download_;

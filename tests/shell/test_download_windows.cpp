@@ -14,6 +14,7 @@
 #include "common/paths.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
+#include "download/thumbnail_cache.h"
 #include "menus/found_videos_window.h"
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
@@ -233,6 +234,42 @@ class DownloadWindowsTest : public QObject {
       queue->grab().save(shots + "/queue.png");
     }
     queue->close();
+  }
+
+  // A long list asks only for the pictures of the rows in view; the others come when they are
+  // scrolled to.
+  void LongListAsksOnlyForThePicturesInView() {
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+      server_.Route("/long/" + QByteArray::number(i) + ".png", TestHttpResponse::Ok(png));
+    }
+    ThumbnailCache thumbnails(context_.network, context_.context.host_setting,
+                              home_.filePath("long-cache"));
+    FoundVideosWindow window(&prompts_, {}, nullptr);
+    window.SetThumbnails(&thumbnails);
+    window.Clear();
+    for (int i = 0; i < kRows; ++i) {
+      const QString page = QStringLiteral("http://site.example/long/%1").arg(i);
+      thumbnails.Remember(page, server_.Url(QStringLiteral("/long/%1.png").arg(i)));
+      window.AddVideo(QStringLiteral("Video %1").arg(i), i + 1, page);
+    }
+    window.ShowWithCaption("Se encontraron 200 videos");
+    auto* list1 = window.findChild<QListWidget*>("List1");
+    QTRY_VERIFY_WITH_TIMEOUT(!list1->item(0)->icon().isNull(), 10000);
+    list1->setFocus();
+    QTest::keyClick(list1, Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(!list1->item(kRows - 1)->icon().isNull(), 10000);
+    // Asked in order, a middle row would have come before the last one.
+    for (const TestHttpRequest& request : server_.Requests()) {
+      QVERIFY2(request.target != "/long/100.png", "a row never in view was fetched");
+    }
+    QVERIFY(list1->item(100)->icon().isNull());
   }
 
   void HistoryWindowListsPutsBackAndClears() {
