@@ -106,6 +106,8 @@ void FoundVideosWindow::ShowWithCaption(const QString& caption) {
     setWindowTitle(windowTitle());
     layout()->setContentsMargins(3, 3, 3, 3);
     titles_->setFixedWidth(266);
+    // Half-size pictures leave the titles room in the narrow list.
+    if (thumbnails_ != nullptr) titles_->setIconSize(kThumbnailBox / 2);
     resize(273, height());
     appearance_->ApplySkinToWindow(this);
   }
