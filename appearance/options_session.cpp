@@ -70,6 +70,18 @@ OptionsSession::Minimised OptionsSession::MinimisedShown() const {
 
 QString OptionsSession::SkinShown() const { return settings_.SkinName(); }
 
+bool OptionsSession::SubtitlesSaved() {
+  return RegRead(kSubtitlesValueKey).value_or(QString()) == u"1";
+}
+
+void OptionsSession::SetSubtitlesSaved(bool ticked) {
+  if (ticked) {
+    RegWrite(kSubtitlesValueKey, QStringLiteral("1"));
+  } else {
+    RegDelete(kSubtitlesValueKey);
+  }
+}
+
 void OptionsSession::SetLogonEntry(bool ticked) {
   if (ticked) {
     RegWrite(kLogonRunValue, LogonRunCommand());

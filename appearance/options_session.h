@@ -42,6 +42,9 @@ class OptionsSession : public QObject {
   // Writes or deletes the log-on entry. A failed write is not reported: the box shows the
   // choice, the entry stays as it was.
   void SetLogonEntry(bool ticked);
+  // Whether the subtitles of a video yt-dlp finds are saved beside it; off unless ticked.
+  static bool SubtitlesSaved();
+  static void SetSubtitlesSaved(bool ticked);
   void SetMinimised(Minimised choice);
   // Held until Accept.
   void ChooseLanguage(Language language) { language_ = language; }

@@ -70,6 +70,8 @@ void OptionsWindow::BuildControls() {
   check1_->setObjectName(QStringLiteral("Check1"));
   check3_ = new QCheckBox(this);
   check3_->setObjectName(QStringLiteral("Check3"));
+  subtitles_check_ = new QCheckBox(this);
+  subtitles_check_->setObjectName(QStringLiteral("SubtitlesCheck"));
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -110,10 +112,12 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(skin_label, 2, 1);
   layout->addWidget(combo2_, 3, 1);
   layout->addWidget(combo1_, 4, 1, Qt::AlignTop);
-  layout->addWidget(command1, 5, 0, 1, 2, Qt::AlignRight);
+  layout->addWidget(subtitles_check_, 5, 0, 1, 2);
+  layout->addWidget(command1, 6, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
+  connect(subtitles_check_, &QCheckBox::toggled, &session_, &OptionsSession::SetSubtitlesSaved);
   connect(check3_, &QCheckBox::toggled, this, [this](bool ticked) {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
@@ -141,12 +145,15 @@ void OptionsWindow::Load() {
   // One label stands above both lists; a screen reader tells them apart by these names.
   combo1_->setAccessibleName(findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text());
   combo2_->setAccessibleName(RuntimeText(RuntimeTextKey::kFondo));
+  subtitles_check_->setText(RuntimeText(RuntimeTextKey::kSubtitulos));
+  subtitles_check_->setAccessibleName(subtitles_check_->text());
 
   session_.Load();
   if (session_.LogonEntry()) check1_->setChecked(true);
   if (const auto language = session_.LanguageShown())
     options_[static_cast<int>(*language)]->setChecked(true);
   check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
+  subtitles_check_->setChecked(OptionsSession::SubtitlesSaved());
 
   // Choosing the stored skin loads and applies it again.
   const int skin =

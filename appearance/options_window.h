@@ -45,6 +45,7 @@ class OptionsWindow : public QWidget {
   ChoosePicture choose_picture_;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check3_ = nullptr;
+  QCheckBox* subtitles_check_ = nullptr;
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;

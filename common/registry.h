@@ -11,6 +11,8 @@
 // without regard to case.
 
 inline constexpr QStringView kLanguageValueKey = u"HKLM\\Software\\Brisol\\Lenguaje";
+// "1": the subtitles of a video that yt-dlp finds are saved beside it.
+inline constexpr QStringView kSubtitlesValueKey = u"HKCU\\Software\\Brisol\\Subtitulos";
 inline constexpr QStringView kLogonRunValue =
     u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Youtube kelvaro";
 

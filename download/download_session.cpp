@@ -5,12 +5,14 @@
 #include <QRegularExpression>
 
 #include "common/paths.h"
+#include "common/registry.h"
 #include "common/user_prompts.h"
 #include "download/download_log.h"
 #include "download/save_folders.h"
 #include "download/temp_files.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
+#include "settings/settings_store.h"
 
 QString AddressToFetch(const QString& box_text) {
   static const QRegularExpression kPastedAfterPrefix(
@@ -30,11 +32,12 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
       context_(context),
       resolver_(context, timings),
       transfer_(context, timings),
+      subtitle_saver_(*context.network),
       temp_file_name_(kFirstTransferFile) {
   // Children, so the window's controls are found by name; members go before the parent's
   // children are deleted, so nothing is deleted twice.
-  for (QObject* child :
-       std::initializer_list<QObject*>{&resolver_, &transfer_, &deferred_start_timer_}) {
+  for (QObject* child : std::initializer_list<QObject*>{&resolver_, &transfer_,
+                                                        &deferred_start_timer_, &subtitle_saver_}) {
     child->setParent(this);
   }
 
@@ -67,6 +70,7 @@ DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObje
   connect(&resolver_, &PageResolver::FoundVideosListed, this,
           &DownloadSession::OnFoundVideosListed);
   connect(&resolver_, &PageResolver::YtDlpDownloaded, this, &DownloadSession::OnYtDlpDownloaded);
+  connect(&resolver_, &PageResolver::ThumbnailKnown, this, &DownloadSession::ThumbnailKnown);
 }
 
 DownloadSession::~DownloadSession() = default;
@@ -127,6 +131,7 @@ void DownloadSession::BeginPass() {
   resolver_.NewPass();
   transfer_headers_.clear();
   saved_suffix_.clear();
+  subtitles_ = QJsonObject();
   Q_EMIT PassRunningChanged(true);
   Q_EMIT CaptionChanged(RuntimeText(RuntimeTextKey::kEsper));
 }
@@ -176,6 +181,7 @@ void DownloadSession::OnFound(const ResolvedVideo& video) {
     if (!PassRunning()) return;
     SetVideoTitle(*video.title);
     saved_suffix_ = video.suffix;
+    subtitles_ = video.subtitles;
   } else {
     OnVideoNamed(video.address, video.title);
   }
@@ -329,9 +335,22 @@ void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
   } else if (!saved.saved) {
     qCDebug(lcDownload) << "the fetched file was not saved: no name was given";
     outcome = PassOutcome::kCancelled;
+  } else {
+    SaveSubtitles(saved.path);
   }
   if (save == SaveState::kReporting) Q_EMIT PassEnded(outcome);
   if (state_ == PassState::kWaitingForSave) FetchPage();
+}
+
+void DownloadSession::SaveSubtitles(const QString& video_file) {
+  if (subtitles_.isEmpty() || RegRead(kSubtitlesValueKey).value_or(QString()) != u"1") return;
+  const QString language = SubtitleLanguage(
+      context_.settings != nullptr ? context_.settings->LanguageValue() : QString());
+  if (const std::optional<SubtitleTrack> track = ChooseSubtitles(subtitles_, language)) {
+    subtitle_saver_.Save(*track, SubtitleFileFor(video_file));
+  } else {
+    qCDebug(lcDownload) << "the video has no subtitles in" << language << "or English";
+  }
 }
 
 void DownloadSession::CancelPass() {

@@ -12,6 +12,7 @@
 #include "download/pass_outcome.h"
 #include "download/pass_timings.h"
 #include "download/saved_files.h"
+#include "download/subtitles.h"
 #include "download/transfer_pass.h"
 
 struct AppContext;
@@ -103,6 +104,8 @@ class DownloadSession : public QObject {
   void FoundVideosCleared();
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosReady(const QString& caption);
+  // The picture of the video of a page, as its page or yt-dlp names it.
+  void ThumbnailKnown(const QString& page_address, const QString& thumbnail_address);
 
  private:
   enum class PassState {
@@ -141,6 +144,8 @@ class DownloadSession : public QObject {
   void OnYtDlpDownloaded(bool ok, const QString& extension, const QString& error);
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
   void OnSaveFinished(const SaveOutcome& saved);
+  // When the options ask for them, the subtitles of a video yt-dlp found go beside it.
+  void SaveSubtitles(const QString& video_file);
   void AddToHistory();
   void ShowError(const QString& text);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
@@ -151,6 +156,7 @@ class DownloadSession : public QObject {
   PageResolver resolver_;
   TransferPass transfer_;
   QTimer deferred_start_timer_;  // Timer2
+  SubtitleSaver subtitle_saver_;
 
   PassState state_ = PassState::kIdle;
   SaveState save_ = SaveState::kNone;
@@ -161,4 +167,5 @@ class DownloadSession : public QObject {
   QString displays_[5];
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
+  QJsonObject subtitles_;     // of the video yt-dlp found in this pass
 };

@@ -10,6 +10,7 @@
 #include "download/saved_files.h"
 #include "download/site_table.h"
 #include "download/temp_files.h"
+#include "download/thumbnails.h"
 #include "download/youtube_extractor.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
@@ -55,6 +56,7 @@ PageResolver::PageResolver(AppContext& context, const PassTimings& timings, QObj
   });
   ytdlp_.SetLimits({timings.ytdlp_info_limit_ms, timings.ytdlp_silence_limit_ms});
   connect(&ytdlp_, &YtDlpResolver::Resolved, this, &PageResolver::OnYtDlpResolved);
+  connect(&ytdlp_, &YtDlpResolver::PlaylistResolved, this, &PageResolver::OnPlaylistResolved);
   connect(&ytdlp_, &YtDlpResolver::NotResolved, this, [this](const QString& reason) {
     qCInfo(lcDownload) << "yt-dlp found nothing:" << WithoutUserInfo(reason);
     Q_EMIT YtDlpFoundNothing();
@@ -134,6 +136,9 @@ void PageResolver::OnPageEnded() {
   }
   page_text_ = QString::fromUtf8(page_bytes_);
   page_bytes_.clear();
+  if (const QString thumbnail = PageThumbnail(page_text_, page_address_); !thumbnail.isEmpty()) {
+    Q_EMIT ThumbnailKnown(page_address_, thumbnail);
+  }
   Q_EMIT PageArrived();
   Dispatch();
 }
@@ -268,6 +273,8 @@ void PageResolver::OnYtDlpResolved(const YtDlpMedia& media) {
   video.title = media.title;
   video.suffix = SuffixFor(media.extension);
   video.announce = true;
+  video.subtitles = media.subtitles;
+  if (!media.thumbnail.isEmpty()) Q_EMIT ThumbnailKnown(page_address_, media.thumbnail);
   if (media.fetch == YtDlpMedia::Fetch::kProgram) {
     video.address = media.address;
     video.headers = media.headers;
@@ -276,6 +283,17 @@ void PageResolver::OnYtDlpResolved(const YtDlpMedia& media) {
     video.ytdlp_format = media.format;
   }
   Q_EMIT Found(video);
+}
+
+void PageResolver::OnPlaylistResolved(const YtDlpPlaylist& playlist) {
+  Q_EMIT FoundVideosCleared();
+  for (qsizetype i = 0; i < playlist.videos.size(); ++i) {
+    const PlaylistVideo& video = playlist.videos[i];
+    if (!video.thumbnail.isEmpty()) Q_EMIT ThumbnailKnown(video.address, video.thumbnail);
+    Q_EMIT FoundVideoAdded(PlaylistRowText(video), static_cast<int>(i + 1), video.address);
+  }
+  Q_EMIT FoundVideosListed(
+      RuntimeText(RuntimeTextKey::kEncontrados, {QString::number(playlist.videos.size())}));
 }
 
 void PageResolver::FetchWithYtDlp(const QString& format, const QString& target_file) {

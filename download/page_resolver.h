@@ -35,6 +35,7 @@ struct ResolvedVideo {
   QString headers;  // by_ytdlp: for the main channel; kSecond: the stream's request lines
   QString suffix;
   QString ytdlp_format;
+  QJsonObject subtitles;  // by_ytdlp: yt-dlp's "subtitles"
   // The caption says the video is coming.
   bool announce = false;
 };
@@ -96,6 +97,8 @@ class PageResolver : public QObject {
   void FoundVideoAdded(const QString& title, int index, const QString& watch_address);
   void FoundVideosListed(const QString& caption);
   void YtDlpDownloaded(bool ok, const QString& extension, const QString& error);
+  // The picture of the video of `page_address`, as its page or yt-dlp names it: http or https.
+  void ThumbnailKnown(const QString& page_address, const QString& thumbnail_address);
 
  private:
   void OnPageState(int state);
@@ -115,6 +118,7 @@ class PageResolver : public QObject {
   void OnVideoInfoState(int state);
   void OnVideoInfoEnded();
   void OnYtDlpResolved(const YtDlpMedia& media);
+  void OnPlaylistResolved(const YtDlpPlaylist& playlist);
   QString YoutubeHost() const;
 
   AppContext& context_;

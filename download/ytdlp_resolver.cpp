@@ -17,6 +17,7 @@
 #include "common/paths.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
+#include "download/thumbnails.h"
 #include "i18n/text_keys.h"
 #include "net/header_list.h"
 
@@ -107,6 +108,8 @@ std::optional<YtDlpMedia> ChooseYtDlpMedia(const QByteArray& json, const QString
 
   YtDlpMedia media;
   media.title = entry.value(u"title").toString();
+  media.thumbnail = SafeWebAddress(entry.value(u"thumbnail").toString());
+  media.subtitles = entry.value(u"subtitles").toObject();
   const int lines = QualityLines(youtube_quality);
   // yt-dlp lists formats from worst to best: among equal heights the later one wins.
   int best = -1;
@@ -161,10 +164,10 @@ std::optional<YtDlpMedia> ChooseYtDlpMedia(const QByteArray& json, const QString
 
 QStringList YtDlpInfoArguments(const QString& page_address) {
   // No configuration file of the user's changes what is asked or where files go.
-  return {u"--ignore-config"_s, u"--no-cache-dir"_s,
-          u"--no-colors"_s,     u"--dump-single-json"_s,
-          u"--no-playlist"_s,   u"--"_s,
-          page_address};
+  // A playlist is listed, not read video by video; a video's own page stays one video even
+  // when its address names a list.
+  return {u"--ignore-config"_s, u"--no-cache-dir"_s, u"--no-colors"_s, u"--dump-single-json"_s,
+          u"--flat-playlist"_s, u"--no-playlist"_s,  u"--"_s,          page_address};
 }
 
 QStringList YtDlpDownloadArguments(const QString& page_address, const QString& format,
@@ -349,8 +352,15 @@ void YtDlpResolver::OnFinished(int exit_code, QProcess::ExitStatus status) {
   if (mode_ == Mode::kInfo) {
     output_ += process_.readAllStandardOutput();
     mode_ = Mode::kIdle;
+    const bool whole = ok && output_.size() <= kMaxInfoBytes;
+    if (const std::optional<YtDlpPlaylist> playlist =
+            whole ? ParseYtDlpPlaylist(output_) : std::nullopt) {
+      output_.clear();
+      Q_EMIT PlaylistResolved(*playlist);
+      return;
+    }
     const std::optional<YtDlpMedia> media =
-        ok && output_.size() <= kMaxInfoBytes ? ChooseYtDlpMedia(output_, quality_) : std::nullopt;
+        whole ? ChooseYtDlpMedia(output_, quality_) : std::nullopt;
     output_.clear();
     if (media) {
       Q_EMIT Resolved(*media);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -12,8 +13,8 @@
 #include <QTimer>
 
 #include "download/displays.h"
+#include "download/ytdlp_playlist.h"
 
-class QJsonObject;
 class QTemporaryDir;
 
 // The media yt-dlp found on a page, as the pass fetches it.
@@ -24,10 +25,12 @@ struct YtDlpMedia {
   };
   Fetch fetch = Fetch::kProgram;
   QString title;
-  QString address;    // kProgram: the media address
-  QString headers;    // kProgram: the request lines yt-dlp says it needs, each after CR LF
-  QString format;     // kYtDlp: yt-dlp's format selector
-  QString extension;  // ".mp4", ".webm" or ".flv": of the container that will arrive
+  QString address;        // kProgram: the media address
+  QString headers;        // kProgram: the request lines yt-dlp says it needs, each after CR LF
+  QString format;         // kYtDlp: yt-dlp's format selector
+  QString extension;      // ".mp4", ".webm" or ".flv": of the container that will arrive
+  QString thumbnail;      // http or https; empty when none is named
+  QJsonObject subtitles;  // yt-dlp's "subtitles": language code to its files
 };
 
 // The highest picture, in lines, of a YouTubeQuality: 360 for normal, 720 for "5" (HQ), 1080
@@ -87,7 +90,8 @@ class YtDlpResolver : public QObject {
     sink_ = std::move(sink);
   }
 
-  // Asks `program` for the media of `page_address`: Resolved or NotResolved follows.
+  // Asks `program` for the media of `page_address`: Resolved, PlaylistResolved or NotResolved
+  // follows.
   void Resolve(const QString& program, const QString& page_address, const QString& youtube_quality);
   // yt-dlp downloads `format` of `page_address`; the result is moved to `target_file`.
   // Downloaded follows.
@@ -99,6 +103,8 @@ class YtDlpResolver : public QObject {
 
  Q_SIGNALS:
   void Resolved(const YtDlpMedia& media);
+  // The page is a playlist or a channel: its videos, listed without reading their pages.
+  void PlaylistResolved(const YtDlpPlaylist& playlist);
   void NotResolved(const QString& reason);
   // ok: `target_file` holds the video; `extension` is its container's suffix.
   void Downloaded(bool ok, const QString& extension, const QString& error);

@@ -375,6 +375,7 @@ constexpr KeyText kRuntime[] = {
     {u"reanudando", u"Reanudando (%1 de %2)..."},
     {u"ytdlpparado", u"yt-dlp dejó de responder"},
     {u"ytdlpsinarchivo", u"yt-dlp no dejó ningún archivo de video"},
+    {u"subtitulos", u"Guardar los subtítulos junto al video (.srt)"},
     {u"conexionperdida", u"Se perdió la conexión con el servidor"},
     {u"videocambio", u"El video cambió mientras se enviaba"},
     {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},

@@ -202,6 +202,8 @@ enum class RuntimeTextKey {
   // yt-dlp, downloading a video itself, stopped answering; or left no video file.
   kYtdlpparado,
   kYtdlpsinarchivo,
+  // The options' tick that saves the subtitles of the videos yt-dlp finds.
+  kSubtitulos,
   // The upload's connection closed before the server's answer was whole.
   kConexionperdida,
   // The video grew shorter while it was sent: the length announced cannot be met.

@@ -17,6 +17,8 @@
 #include "common/keyboard_access.h"
 #include "common/paths.h"
 #include "common/window_placement.h"
+#include "download/thumbnail_cache.h"
+#include "download/thumbnails.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 
@@ -40,6 +42,18 @@ void ShowTexts(QListWidget* list, const QStringList& texts) {
   list->clear();
   list->addItems(texts);
   if (row < list->count()) list->setCurrentRow(row);
+}
+
+// Half the size of a thumbnail: the queue is a list of addresses first.
+constexpr QSize kQueuePictureSize{kThumbnailBox.width() / 2, kThumbnailBox.height() / 2};
+constexpr int kPictureShownRole = Qt::UserRole + 1;
+
+// A blank of the picture's height, so that every row of both lists is as tall and entry i
+// stays beside its status.
+QIcon BlankIcon(int width) {
+  QPixmap blank(width, kQueuePictureSize.height());
+  blank.fill(Qt::transparent);
+  return QIcon(blank);
 }
 
 }  // namespace
@@ -186,6 +200,34 @@ void QueueWindow::AddFromOutside(const QString& address) {
   queue_->AddExternal(address);
 }
 
+void QueueWindow::SetThumbnails(ThumbnailCache* thumbnails) {
+  thumbnails_ = thumbnails;
+  for (QListWidget* list : {address_list_, status_list_}) list->setIconSize(kQueuePictureSize);
+  connect(thumbnails_, &ThumbnailCache::Ready, this,
+          [this](const QString& page_address) { ShowPictures(page_address); });
+  ShowPictures();
+}
+
+void QueueWindow::ShowPictures(const QString& page_address) {
+  if (thumbnails_ == nullptr) return;
+  for (int i = 0; i < status_list_->count(); ++i) {
+    QListWidgetItem* status = status_list_->item(i);
+    if (status->icon().isNull()) status->setIcon(BlankIcon(1));
+  }
+  for (int i = 0; i < address_list_->count(); ++i) {
+    QListWidgetItem* item = address_list_->item(i);
+    if (item->data(kPictureShownRole).toBool()) continue;
+    if (!page_address.isEmpty() && item->text() != page_address) continue;
+    const QImage picture = thumbnails_->Picture(item->text());
+    if (picture.isNull()) {
+      if (item->icon().isNull()) item->setIcon(BlankIcon(kQueuePictureSize.width()));
+      continue;
+    }
+    item->setIcon(QIcon(QPixmap::fromImage(picture)));
+    item->setData(kPictureShownRole, true);
+  }
+}
+
 void QueueWindow::ClearLists() { queue_->ClearLists(); }
 
 void QueueWindow::OpenDownloadFolder() {
@@ -196,6 +238,7 @@ void QueueWindow::ShowQueue() {
   if (entry_box_->text() != queue_->EntryText()) entry_box_->setText(queue_->EntryText());
   ShowTexts(address_list_, queue_->Addresses());
   ShowStatuses();
+  ShowPictures();
   const int selected = queue_->Selected();
   for (QListWidget* list : {address_list_, status_list_}) {
     if (list->currentRow() == selected) continue;

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class MainWindowLink;
+class ThumbnailCache;
 
 // The queue window Form14 ("Descargas"): shows the DownloadQueue and forwards the user's acts
 // to it. Closing it unloads the queue (the file is written, a run ends); showing it again, or
@@ -42,6 +43,8 @@ class QueueWindow : public QWidget {
   void AddThroughEntryBox(const QString& address);
   // The browser's "Descargar en Lista de espera...": appends without the entry box.
   void AddFromOutside(const QString& address);
+  // Each address is shown with the picture `thumbnails` has for it, once it has one.
+  void SetThumbnails(ThumbnailCache* thumbnails);
 
  public Q_SLOTS:
   // The queue menu's items.
@@ -65,6 +68,8 @@ class QueueWindow : public QWidget {
   void ApplySkin();
   void ShowQueue();
   void ShowStatuses();
+  // The pictures of the rows of `page_address`, or of every row when it is empty.
+  void ShowPictures(const QString& page_address = QString());
 
   DownloadQueue* queue_;
   QtUserPrompts prompts_{this};  // tells a failed write of the queue file
@@ -79,5 +84,6 @@ class QueueWindow : public QWidget {
   QPushButton* add_button_ = nullptr;       // Command3
   QListWidget* address_list_ = nullptr;     // List1
   QListWidget* status_list_ = nullptr;      // List2
+  ThumbnailCache* thumbnails_ = nullptr;
   bool centred_ = false;
 };

@@ -19,6 +19,8 @@
 #include "common/qt_user_prompts.h"
 #include "common/user_prompts.h"
 #include "common/window_placement.h"
+#include "download/thumbnail_cache.h"
+#include "download/thumbnails.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
 #include "menus/found_videos_window.h"
@@ -150,6 +152,13 @@ void MainWindow::ConnectSession() {
           &FoundVideosWindow::AddVideo);
   connect(&session_, &DownloadSession::FoundVideosReady, found_videos_,
           &FoundVideosWindow::ShowWithCaption);
+  if (context_.network != nullptr) {
+    auto* thumbnails =
+        new ThumbnailCache(*context_.network, context_.host_setting, ThumbnailCacheFolder(), this);
+    connect(&session_, &DownloadSession::ThumbnailKnown, thumbnails, &ThumbnailCache::Remember);
+    found_videos_->SetThumbnails(thumbnails);
+    queue_->SetThumbnails(thumbnails);
+  }
 }
 
 void MainWindow::ShowDisplay(DownloadDisplay display, const QString& text) {

@@ -100,6 +100,7 @@ class OptionsWindowTest : public QObject {
     chosen_picture_ = QStringLiteral("?");
     RegDelete(kLogonRunValue);
     RegDelete(kLanguageValueKey);
+    RegDelete(kSubtitlesValueKey);
     QFile::remove(Picture());
   }
   void cleanup() { main_.reset(); }
@@ -178,6 +179,26 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("1"));
     Child<QCheckBox>(window, "Check3")->click();
     QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("0"));
+    delete window;
+  }
+
+  // Off until ticked; the tick is kept for the next opening, and a screen reader names it.
+  void SubtitlesTickFollowsItsBox() {
+    OptionsWindow* window = Open();
+    auto* box = Child<QCheckBox>(window, "SubtitlesCheck");
+    QCOMPARE(box->text(), QStringLiteral("Guardar los subtítulos junto al video (.srt)"));
+    QCOMPARE(box->accessibleName(), box->text());
+    QVERIFY(!box->isChecked());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(RegRead(kSubtitlesValueKey), QStringLiteral("1"));
+    delete window;
+
+    window = Open();
+    box = Child<QCheckBox>(window, "SubtitlesCheck");
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    QCOMPARE(RegRead(kSubtitlesValueKey), std::nullopt);
     delete window;
   }
 

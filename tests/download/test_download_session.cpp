@@ -345,6 +345,21 @@ class DownloadSessionTest : public QObject {
              QList<PassOutcome>({PassOutcome::kNothingFound, PassOutcome::kNothingFound}));
   }
 
+  // The picture a page names for itself is told for that page, whatever the pass finds; a
+  // file: one is not.
+  void PageNamesItsPicture() {
+    server_.Route("/shared", TestHttpResponse::Ok("<html><head><meta property=\"og:image\" "
+                                                  "content=\"/pic/a.jpg\"></head></html>"));
+    server_.Route("/local", TestHttpResponse::Ok("<meta property=\"og:image\" "
+                                                 "content=\"file:///etc/passwd\">"));
+    QSignalSpy known(session_.get(), &DownloadSession::ThumbnailKnown);
+    Download(server_.Url("/shared"));
+    Download(server_.Url("/local"));
+    QCOMPARE(known.size(), 1);
+    QCOMPARE(known[0][0].toString(), server_.Url("/shared"));
+    QCOMPARE(known[0][1].toString(), server_.Url("/pic/a.jpg"));
+  }
+
   void OneEmbeddedPlayerGoesOnWithItsWatchPage() {
     server_.Route("/one", TestHttpResponse::Ok((server_.Url("/v/") + "CCCCCCCCCCC").toUtf8()));
     server_.Route("/watch?v=CCCCCCCCCCC",

@@ -35,6 +35,15 @@ QByteArray Info(const QJsonArray& formats) {
   return QJsonDocument(QJsonObject{{"title", "T"}, {"formats", formats}}).toJson();
 }
 
+QByteArray Playlist(const QJsonValue& entries) {
+  return QJsonDocument(QJsonObject{{"_type", "playlist"}, {"title", "L"}, {"entries", entries}})
+      .toJson();
+}
+
+QJsonObject FlatEntry(const QString& url, const QJsonValue& title = "V") {
+  return QJsonObject{{"_type", "url"}, {"url", url}, {"title", title}};
+}
+
 // The processes this test started that are still alive (zombies aside).
 QStringList LiveChildren() {
   QStringList children;
@@ -190,6 +199,109 @@ class YtDlpFallbackTest : public QObject {
     QCOMPARE(by_program ? media->address : media->format, chosen);
   }
 
+  void PlaylistAnswerIsCheckedAndBounded_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("count");  // -1: no playlist
+    QTest::addColumn<QString>("first_address");
+    QTest::addColumn<QString>("first_title");
+    QTest::addColumn<QString>("first_thumbnail");
+    QTest::addColumn<int>("first_duration");
+
+    QJsonObject full = FlatEntry("https://v.example/watch?v=1", "Uno");
+    full.insert("duration", 61.6);
+    full.insert("thumbnails",
+                QJsonArray{QJsonObject{{"url", "https://i.example/s.jpg"}, {"width", 120}},
+                           QJsonObject{{"url", "https://i.example/m.jpg"}, {"width", 168}},
+                           QJsonObject{{"url", "https://i.example/l.jpg"}, {"width", 336}},
+                           QJsonObject{{"url", "file:///etc/passwd"}, {"width", 160}}});
+    QTest::newRow("flat entries") << Playlist(QJsonArray{full, FlatEntry("http://v.example/2")})
+                                  << 2 << "https://v.example/watch?v=1"
+                                  << "Uno"
+                                  << "https://i.example/m.jpg" << 62;
+    QJsonArray many;
+    for (int i = 0; i < kMaxPlaylistEntries + 10; ++i) {
+      many << FlatEntry(QStringLiteral("http://v.example/%1").arg(i));
+    }
+    QTest::newRow("at most 5000") << Playlist(many) << kMaxPlaylistEntries << "http://v.example/0"
+                                  << "V"
+                                  << "" << -1;
+    QJsonObject hostile = FlatEntry("http://user:pw@v.example/../x", QString(5000, u'\n'));
+    hostile.insert("thumbnail", "file:///home/u/.ssh/id_rsa");
+    hostile.insert("duration", "long");
+    QTest::newRow("hostile fields cleaned")
+        << Playlist(QJsonArray{FlatEntry("file:///etc/passwd"), FlatEntry("javascript:x"), hostile})
+        << 1 << "http://v.example/x"
+        << "http://v.example/x"
+        << "" << -1;
+    QJsonObject wrong = FlatEntry("http://v.example/w", 42);
+    wrong.insert("thumbnails", "x");
+    wrong.insert("duration", 1e12);
+    QTest::newRow("wrong types count as missing")
+        << Playlist(QJsonArray{1, "s", wrong}) << 1 << "http://v.example/w"
+        << "http://v.example/w"
+        << "" << -1;
+    QTest::newRow("long title cut")
+        << Playlist(QJsonArray{FlatEntry("http://v/1", QString(900, u'a'))}) << 1 << "http://v/1"
+        << QString(kMaxPlaylistTitleLength, u'a') << "" << -1;
+    QTest::newRow("entries not a list") << Playlist(QJsonObject{{"a", 1}}) << -1 << ""
+                                        << ""
+                                        << "" << -1;
+    QTest::newRow("no usable entry") << Playlist(QJsonArray{FlatEntry("ftp://v/1")}) << -1 << ""
+                                     << ""
+                                     << "" << -1;
+    QTest::newRow("a single video") << Info({Format("360", 360, "avc1", "mp4a")}) << -1 << ""
+                                    << ""
+                                    << "" << -1;
+    QJsonObject read_whole = FlatEntry("http://v/1");
+    read_whole.insert("formats", QJsonArray{Format("360", 360, "avc1", "mp4a")});
+    QTest::newRow("entries read whole: the first is fetched")
+        << Playlist(QJsonArray{read_whole}) << -1 << ""
+        << ""
+        << "" << -1;
+    QTest::newRow("not JSON") << QByteArray("[") << -1 << ""
+                              << ""
+                              << "" << -1;
+  }
+  void PlaylistAnswerIsCheckedAndBounded() {
+    QFETCH(QByteArray, json);
+    QFETCH(int, count);
+    const std::optional<YtDlpPlaylist> playlist = ParseYtDlpPlaylist(json);
+    QCOMPARE(playlist ? int(playlist->videos.size()) : -1, count);
+    if (!playlist) return;
+    const PlaylistVideo& first = playlist->videos.front();
+    QTEST(first.address, "first_address");
+    QTEST(first.title, "first_title");
+    QTEST(first.thumbnail, "first_thumbnail");
+    QTEST(first.duration_seconds, "first_duration");
+  }
+
+  // A page yt-dlp reads as a playlist (here a feed) opens the found-videos list; none of its
+  // videos is fetched.
+  void PlaylistPageListsItsVideos() {
+    if (ytdlp_.isEmpty()) QSKIP("yt-dlp is not installed");
+    const QByteArray item = "<item><title>%1</title><link>" + server_.Url("/item/%1").toUtf8() +
+                            "</link><enclosure url=\"" + server_.Url("/m/%1.mp4").toUtf8() +
+                            "\" type=\"video/mp4\" length=\"10\"/></item>";
+    QByteArray feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Canal</title>";
+    for (const char* name : {"uno", "dos", "tres"}) feed += QByteArray(item).replace("%1", name);
+    feed += "</channel></rss>";
+    server_.Route("/feed.xml",
+                  TestHttpResponse::Ok(feed).Header("Content-Type", "application/rss+xml"));
+    QSignalSpy added(session_.get(), &DownloadSession::FoundVideoAdded);
+    QSignalSpy ready(session_.get(), &DownloadSession::FoundVideosReady);
+    const qsizetype before = server_.Requests().size();
+    QCOMPARE(Download("/feed.xml"), PassOutcome::kNothingFound);
+    QVERIFY2(context_.prompts.asked().isEmpty(),
+             qPrintable(context_.prompts.AskedTexts().join(" | ")));
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.front()[0].toString(), QStringLiteral("Se encontraron 3 videos"));
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(added[1][0].toString(), QStringLiteral("dos"));
+    QCOMPARE(added[1][1].toInt(), 2);
+    QCOMPARE(added[1][2].toString(), server_.Url("/m/dos.mp4"));
+    ExpectOnlyRequestsFor({"/feed.xml"}, before);
+  }
+
   void HeadersCannotAddLines() {
     const QJsonObject headers{{"Referer", "http://a/"}, {"X-Bad", "v\r\nHost: evil"},
                               {"Bad Name", "v"},        {"Accept-Encoding", "gzip"},
@@ -197,7 +309,7 @@ class YtDlpFallbackTest : public QObject {
     QCOMPARE(SafeHeaderLines(headers), QStringLiteral("\r\nReferer: http://a/\r\nUser-Agent: UA"));
     QCOMPARE(YtDlpInfoArguments("--exec=rm"),
              (QStringList{"--ignore-config", "--no-cache-dir", "--no-colors", "--dump-single-json",
-                          "--no-playlist", "--", "--exec=rm"}));
+                          "--flat-playlist", "--no-playlist", "--", "--exec=rm"}));
   }
 
   void VideoOfAPageIsSavedUnderItsTitle_data() {

@@ -1,5 +1,9 @@
 // The windows of a download: the main window end to end, the found-videos window and the
 // history window.
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -10,6 +14,7 @@
 #include "common/paths.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
+#include "download/thumbnail_cache.h"
 #include "menus/found_videos_window.h"
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
@@ -129,6 +134,142 @@ class DownloadWindowsTest : public QObject {
     QTEST(queue.isVisible(), "queue_shown");
     QCOMPARE(queue.Queue().Loaded(), !ticked.isEmpty());
     QVERIFY(main_window.pressed().isEmpty());
+  }
+
+  // A playlist address: yt-dlp lists its videos, which open in the found-videos list with
+  // their pictures and durations; ticked ones go to the queue, which shows the same pictures.
+  // A hostile entry (a file: page, a file: picture, a user part) is left out or cleaned.
+  void PlaylistOpensTheFoundVideosWithPictures() {
+    const auto png = [](QColor colour, int width, int height) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(colour);
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      return bytes;
+    };
+    server_.Route("/t/1.png", TestHttpResponse::Ok(png(Qt::red, 320, 180)));
+    server_.Route("/t/2.png", TestHttpResponse::Ok(png(Qt::blue, 120, 90)));
+    server_.Route("/lista", TestHttpResponse::Ok("<html><title>Lista</title></html>"));
+    const auto entry = [](const QString& title, const QString& url, const QJsonValue& thumbnail,
+                          const QJsonValue& duration) {
+      return QJsonObject{{"_type", "url"},
+                         {"title", title},
+                         {"url", url},
+                         {"thumbnail", thumbnail},
+                         {"duration", duration}};
+    };
+    const QJsonObject answer{
+        {"_type", "playlist"},
+        {"title", "Lista"},
+        {"entries", QJsonArray{entry("Uno", server_.Url("/v/1"), server_.Url("/t/1.png"), 65),
+                               entry("Dos", server_.Url("/v/2"), server_.Url("/t/2.png"), 3725.4),
+                               entry("Fuera", "file:///etc/passwd", server_.Url("/t/1.png"), 1),
+                               entry("Tres\nlinea", "http://me:pw@" + server_.Url("/v/3").mid(7),
+                                     "file:///etc/passwd", "largo")}}};
+    QFile json(home_.filePath("lista.json"));
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(answer).toJson());
+    json.close();
+    QFile script(home_.filePath("fake-ytdlp"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec cat '" + QFile::encodeName(json.fileName()) + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    QVERIFY(WriteHostSettingsOverride("[hosts]\nYoutubeHost=" + server_.Url("").toUtf8() +
+                                      "\n[resolver]\nYtDlpFallback=1\nYtDlpProgram=" +
+                                      QFile::encodeName(script.fileName()) + "\n"));
+    context_.ytdlp = true;
+
+    MainWindow window(context_);
+    window.show();
+    auto* text1 = window.findChild<QLineEdit*>("Text1");
+    text1->setFocus();
+    text1->selectAll();
+    QTest::keyClicks(text1, server_.Url("/lista"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    auto* found = window.findChild<FoundVideosWindow*>("Form4");
+    QTRY_VERIFY_WITH_TIMEOUT(found->isVisible(), 10000);
+    QCOMPARE(found->windowTitle(), QStringLiteral("Se encontraron 3 videos"));
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    auto* list1 = found->findChild<QListWidget*>("List1");
+    QStringList rows;
+    for (int i = 0; i < list1->count(); ++i) rows << list1->item(i)->text();
+    QCOMPARE(rows, (QStringList{"Uno  (1:05)", "Dos  (1:02:05)", "Tres linea"}));
+    const auto colour_of = [](const QListWidgetItem* item, QSize size) {
+      return item->icon().pixmap(size).toImage().pixelColor(size.width() / 2, size.height() / 2);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(colour_of(list1->item(0), {160, 90}), QColor(Qt::red), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(colour_of(list1->item(1), {120, 90}), QColor(Qt::blue), 10000);
+    QVERIFY(list1->item(2)->icon().isNull());
+    for (const TestHttpRequest& request : server_.Requests()) {
+      QVERIFY2(request.target != "/v/1", "a listed video was fetched");
+    }
+    if (const QString shots = qEnvironmentVariable("DUNMORA_SHOT_FOLDER"); !shots.isEmpty()) {
+      found->grab().save(shots + "/found-videos.png");
+    }
+
+    // Ticked with the space key, as the list takes it; "Aceptar" clicked.
+    for (int row : {0, 2}) {
+      list1->setFocus();
+      list1->setCurrentRow(row);
+      QTest::keyClick(list1, Qt::Key_Space);
+    }
+    auto* accept = found->findChild<QPushButton*>("Command1");
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+    QueueWindow* queue = window.Queue();
+    QTRY_VERIFY(queue->isVisible());
+    QCOMPARE(queue->Queue().Addresses(), (QStringList{server_.Url("/v/1"), server_.Url("/v/3")}));
+    auto* queued = queue->findChild<QListWidget*>("List1");
+    QTRY_COMPARE_WITH_TIMEOUT(colour_of(queued->item(0), {80, 45}), QColor(Qt::red), 10000);
+    QCOMPARE(colour_of(queued->item(1), {80, 45}).alpha(), 0);
+    // Every row of both lists is as tall, so an entry stays beside its status.
+    auto* statuses = queue->findChild<QListWidget*>("List2");
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(statuses->visualItemRect(statuses->item(i)).top(),
+               queued->visualItemRect(queued->item(i)).top());
+    }
+    if (const QString shots = qEnvironmentVariable("DUNMORA_SHOT_FOLDER"); !shots.isEmpty()) {
+      queue->grab().save(shots + "/queue.png");
+    }
+    queue->close();
+  }
+
+  // A long list asks only for the pictures of the rows in view; the others come when they are
+  // scrolled to.
+  void LongListAsksOnlyForThePicturesInView() {
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+      server_.Route("/long/" + QByteArray::number(i) + ".png", TestHttpResponse::Ok(png));
+    }
+    ThumbnailCache thumbnails(context_.network, context_.context.host_setting,
+                              home_.filePath("long-cache"));
+    FoundVideosWindow window(&prompts_, {}, nullptr);
+    window.SetThumbnails(&thumbnails);
+    window.Clear();
+    for (int i = 0; i < kRows; ++i) {
+      const QString page = QStringLiteral("http://site.example/long/%1").arg(i);
+      thumbnails.Remember(page, server_.Url(QStringLiteral("/long/%1.png").arg(i)));
+      window.AddVideo(QStringLiteral("Video %1").arg(i), i + 1, page);
+    }
+    window.ShowWithCaption("Se encontraron 200 videos");
+    auto* list1 = window.findChild<QListWidget*>("List1");
+    QTRY_VERIFY_WITH_TIMEOUT(!list1->item(0)->icon().isNull(), 10000);
+    list1->setFocus();
+    QTest::keyClick(list1, Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(!list1->item(kRows - 1)->icon().isNull(), 10000);
+    // Asked in order, a middle row would have come before the last one.
+    for (const TestHttpRequest& request : server_.Requests()) {
+      QVERIFY2(request.target != "/long/100.png", "a row never in view was fetched");
+    }
+    QVERIFY(list1->item(100)->icon().isNull());
   }
 
   void HistoryWindowListsPutsBackAndClears() {
