@@ -27,11 +27,20 @@
 #include "upload/upload_flow.h"
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
+  QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QString command_line = CommandLineText(arguments);
+  // A copy already runs: it gets this command line, and this one ends. Asked before anything
+  // is built (the application, the web engine, the settings), as the answer is all such a
+  // start needs. The converter-only and upload-only starts hand over too, so a file joins the
+  // running converter's list and two uploads never run at once.
+  if (HandOffToRunningMainProgram(command_line)) return 0;
+
   PrepareWebEngine();
   QApplication app(argc, argv);
   QuitOnEndSignals();
-  QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
-  QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // Prompts raised without a title bear the program's name.
   SetProgramTitle(MainWindow::ProgramName());
   InstallWindowRoles();
@@ -47,7 +56,6 @@ int main(int argc, char** argv) {
   QtUserPrompts& prompts = parts.prompts;
   AppContext& context = parts.context;
 
-  const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
   values.SetStartupMode(ChooseStartMode(command_line));
   Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
   settings.LoadSettings([&appearance](const QString& name) { appearance.ChooseSkin(name); });
@@ -58,10 +66,6 @@ int main(int argc, char** argv) {
   // Every window without an icon of its own, the prompts included.
   QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
 
-  // A copy already runs: it gets this command line, and this one ends. The converter-only and
-  // upload-only starts hand over too, so a file joins the running converter's list and two
-  // uploads never run at once.
-  if (HandOffToRunningMainProgram(command_line)) return 0;
   switch (values.StartupMode()) {
     case StartMode::kConverter: {
       values.SetExitOnTaskClose(TaskClose::kEndProgram);
