@@ -13,6 +13,7 @@
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
 #include "i18n/lookup_text.h"
+#include "i18n/program_options.h"
 #include "menus/menu_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
@@ -31,6 +32,19 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // --help, --version and any other "--" option are answered here, without a display and
+  // whether a copy runs or not.
+  if (AsksProgramOptions(arguments)) {
+    const QCoreApplication core(argc, argv);
+    SettingsStore settings;
+    settings.ReadLanguageValue();
+    SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
+    return AnswerProgramOptions(arguments,
+                                {QStringLiteral("dunmora"),
+                                 RuntimeTextKey::kUsodunmora,
+                                 {RuntimeTextKey::kAyudakvzt, RuntimeTextKey::kAyudasubirvideo,
+                                  RuntimeTextKey::kAyudaconvertir}});
+  }
   const QString command_line = CommandLineText(arguments);
   // A copy already runs: it gets this command line, and this one ends. Asked before anything
   // is built (the application, the web engine, the settings), as the answer is all such a
