@@ -12,6 +12,12 @@
 #include "download/saved_files.h"
 #include "i18n/apply_texts.h"
 
+namespace {
+
+constexpr int kLayoutBatchRows = 100'000;
+
+}  // namespace
+
 HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QWidget* parent,
                              Appearance* appearance)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint),
@@ -30,6 +36,10 @@ HistoryWindow::HistoryWindow(std::function<void(const QString&)> put_address, QW
     list->setModel(model_);
     // Rows of one height let a list of a million records lay out without measuring each.
     list->setUniformItemSizes(true);
+    // A long history is laid out a batch per turn of the event loop (a few ms each), never
+    // all at once.
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(kLayoutBatchRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   }
   list2_->setModelColumn(1);

@@ -397,6 +397,14 @@ void ForEachHistoryRecord(
   for (const HistoryEntry& entry : entries) visit(entry.page_address, entry.started);
 }
 
+QString HistoryFilePath() { return HistoryFile(); }
+
+QList<HistoryEntry> UnwrittenHistoryEntries() {
+  UnwrittenHistory& unwritten = Unwritten();
+  const QMutexLocker lock(&unwritten.mutex);
+  return unwritten.entries;
+}
+
 void ClearHistory() {
   {
     UnwrittenHistory& unwritten = Unwritten();

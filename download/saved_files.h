@@ -131,4 +131,8 @@ QList<HistoryEntry> ReadHistory();
 // hold as a list.
 void ForEachHistoryRecord(
     const std::function<void(const QString& page_address, const QDateTime& started)>& visit);
+// The file's place, and the records that wait in memory to follow the file's: what
+// ForEachHistoryRecord reads, for a reader that goes through the file by itself.
+QString HistoryFilePath();
+QList<HistoryEntry> UnwrittenHistoryEntries();
 void ClearHistory();

@@ -380,8 +380,20 @@ constexpr KeyText kRuntime[] = {
     {u"videocambio", u"El video cambió mientras se enviaba"},
     {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},
     {u"noescribelista", u"No se pudo escribir el archivo %1 (%2)"},
+    {u"usodunmora", u"Uso: dunmora [kvzt | subir_video | \"archivo\" convertir]"},
+    {u"ayudakvzt", u"  kvzt                  inicio de sesión: la ventana va a la bandeja"},
+    {u"ayudasubirvideo", u"  subir_video           abre solo la ventana de subida"},
+    {u"ayudaconvertir", u"  \"archivo\" convertir   abre solo el convertidor con el archivo"},
+    {u"usoflaviora", u"Uso: flaviora [archivo]"},
+    {u"ayudaarchivo", u"  archivo               el archivo que se reproduce"},
+    {u"usodunhook", u"Uso: dunhook instalar | desinstalar"},
+    {u"ayudainstalar", u"  instalar              abre la página de la instalación"},
+    {u"ayudadesinstalar", u"  desinstalar           abre la página de la desinstalación"},
+    {u"opcionayuda", u"  --help                muestra esta ayuda y termina"},
+    {u"opcionversion", u"  --version             muestra la versión y termina"},
+    {u"opcionnovalida", u"opción desconocida: %1 (--help muestra las opciones)"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kNoescribelista) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kOpcionnovalida) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

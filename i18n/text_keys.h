@@ -212,6 +212,20 @@ enum class RuntimeTextKey {
   kLoginlargo,
   // A list or settings file could not be written; %1: the file, %2: the reason.
   kNoescribelista,
+  // The command line's --help: each program's usage line and one line per argument of its own
+  // and per option; the refusal of another "--" option (%1).
+  kUsodunmora,
+  kAyudakvzt,
+  kAyudasubirvideo,
+  kAyudaconvertir,
+  kUsoflaviora,
+  kAyudaarchivo,
+  kUsodunhook,
+  kAyudainstalar,
+  kAyudadesinstalar,
+  kOpcionayuda,
+  kOpcionversion,
+  kOpcionnovalida,
 };
 
 // Indexed by RuntimeTextKey.

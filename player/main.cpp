@@ -6,6 +6,7 @@
 #include "common/qt_translations.h"
 #include "common/qt_user_prompts.h"
 #include "common/window_roles.h"
+#include "i18n/program_options.h"
 #include "player/player_window.h"
 
 namespace {
@@ -25,6 +26,16 @@ QString PlayerCommandLine(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // --help, --version and any other "--" option are answered without a display, in the
+  // player's Spanish.
+  if (AsksProgramOptions(arguments)) {
+    const QCoreApplication core(argc, argv);
+    return AnswerProgramOptions(arguments, {QStringLiteral("flaviora"),
+                                            RuntimeTextKey::kUsoflaviora,
+                                            {RuntimeTextKey::kAyudaarchivo}});
+  }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("flaviora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));

@@ -13,6 +13,7 @@
 #include "converter/converter_window.h"
 #include "download/save_folders.h"
 #include "i18n/lookup_text.h"
+#include "i18n/program_options.h"
 #include "menus/menu_window.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
@@ -27,11 +28,33 @@
 #include "upload/upload_flow.h"
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
+  QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // --help, --version and any other "--" option are answered here, without a display and
+  // whether a copy runs or not.
+  if (AsksProgramOptions(arguments)) {
+    const QCoreApplication core(argc, argv);
+    SettingsStore settings;
+    settings.ReadLanguageValue();
+    SetLanguageFile(LanguageFileFor(settings.LanguageValue()));
+    return AnswerProgramOptions(arguments,
+                                {QStringLiteral("dunmora"),
+                                 RuntimeTextKey::kUsodunmora,
+                                 {RuntimeTextKey::kAyudakvzt, RuntimeTextKey::kAyudasubirvideo,
+                                  RuntimeTextKey::kAyudaconvertir}});
+  }
+  const QString command_line = CommandLineText(arguments);
+  // A copy already runs: it gets this command line, and this one ends. Asked before anything
+  // is built (the application, the web engine, the settings), as the answer is all such a
+  // start needs. The converter-only and upload-only starts hand over too, so a file joins the
+  // running converter's list and two uploads never run at once.
+  if (HandOffToRunningMainProgram(command_line)) return 0;
+
   PrepareWebEngine();
   QApplication app(argc, argv);
   QuitOnEndSignals();
-  QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
-  QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // Prompts raised without a title bear the program's name.
   SetProgramTitle(MainWindow::ProgramName());
   InstallWindowRoles();
@@ -47,7 +70,6 @@ int main(int argc, char** argv) {
   QtUserPrompts& prompts = parts.prompts;
   AppContext& context = parts.context;
 
-  const QString command_line = CommandLineText(QCoreApplication::arguments().mid(1));
   values.SetStartupMode(ChooseStartMode(command_line));
   Appearance appearance(settings, [&values] { return values.StartupMode() == StartMode::kLogon; });
   settings.LoadSettings([&appearance](const QString& name) { appearance.ChooseSkin(name); });
@@ -58,10 +80,6 @@ int main(int argc, char** argv) {
   // Every window without an icon of its own, the prompts included.
   QApplication::setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
 
-  // A copy already runs: it gets this command line, and this one ends. The converter-only and
-  // upload-only starts hand over too, so a file joins the running converter's list and two
-  // uploads never run at once.
-  if (HandOffToRunningMainProgram(command_line)) return 0;
   switch (values.StartupMode()) {
     case StartMode::kConverter: {
       values.SetExitOnTaskClose(TaskClose::kEndProgram);

@@ -1,5 +1,11 @@
 #include "upload/upload_sender.h"
 
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -21,6 +27,26 @@ QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file) {
   return configuration;
 }
 
+namespace {
+
+// Each piece through TLS passes four 1 MiB buffers inside Qt and OpenSSL (the socket's
+// plaintext, the cipher's output, the ciphertext's copy, the raw socket's queue), freed together
+// at the top of the heap. glibc's adaptive rule gives that top back to the kernel once more than
+// about 2 MiB lies free there, so every piece then faults its 4 MiB in again: measured on
+// loopback, 1 GiB, 510,000 page faults and twice the time in one run of two. Fixed bounds keep
+// such buffers on the heap and its top resident; the whole program shares them.
+void KeepLargeBuffersOnTheHeap() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  });
+#endif
+}
+
+}  // namespace
+
 UploadSender::UploadSender(QObject* parent) : QObject(parent) {}
 
 UploadSender::~UploadSender() { Close(); }
@@ -38,6 +64,7 @@ void UploadSender::Connect(const QString& host, int port,
   opener_->Open(tls ? u"https"_s : u"http"_s, host, static_cast<quint16>(port), tls);
   socket_ = opener_->Socket();
   if (tls) {
+    KeepLargeBuffersOnTheHeap();
     tls_socket_ = static_cast<QSslSocket*>(socket_);
     // Never ignored: the handshake then fails and OnError reports these reasons.
     connect(tls_socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
@@ -103,6 +130,7 @@ void UploadSender::Send(const UploadRequest& request, std::unique_ptr<QIODevice>
 void UploadSender::Close() {
   sending_ = false;
   file_.reset();
+  tls_piece_ = QByteArray();
   WipeBytes(request_.head);
   if (!opener_) return;
   opener_->disconnect(this);
@@ -130,10 +158,14 @@ void UploadSender::Pump() {
       size = socket_->write(request_.head.constData(), request_.head.size());
       if (size == request_.head.size()) WipeBytes(request_.head);
     } else if (handed_ < file_end) {
-      // A new array per piece: the socket keeps it by reference until the kernel takes it,
-      // where a reused one would be copied into the socket's buffer.
-      QByteArray piece(qMin(kPieceBytes, file_end - handed_), Qt::Uninitialized);
-      size = file_->read(piece.data(), piece.size());
+      // Plain TCP: a new array per piece, which the socket keeps by reference until the kernel
+      // takes it. TLS copies every write into its own buffer, so one array serves every piece:
+      // a fresh 1 MiB one each time costs page faults that can double the time.
+      QByteArray fresh;
+      QByteArray& piece = tls_socket_ != nullptr ? tls_piece_ : fresh;
+      const qint64 want = qMin(kPieceBytes, file_end - handed_);
+      if (piece.size() < want) piece.resize(want);
+      size = file_->read(piece.data(), want);
       if (size == 0) {
         // The file ended early: it shrank after its length was announced.
         Fail(RuntimeText(RuntimeTextKey::kVideocambio));
@@ -143,8 +175,12 @@ void UploadSender::Pump() {
         Fail(RuntimeText(RuntimeTextKey::kSubirnoleer) + u' ' + file_->errorString());
         return;
       }
-      if (size < piece.size()) piece.truncate(size);
-      socket_->write(piece);
+      if (tls_socket_ != nullptr) {
+        socket_->write(piece.constData(), size);
+      } else {
+        if (size < piece.size()) piece.truncate(size);
+        socket_->write(piece);
+      }
     } else {
       size = socket_->write(request_.tail);
       file_.reset();

@@ -82,6 +82,7 @@ class UploadSender : public QObject {
   qint64 head_bytes_ = 0;
   std::unique_ptr<QIODevice> file_;
   qint64 total_ = 0;
-  qint64 handed_ = 0;    // bytes given to the socket
-  qint64 reported_ = 0;  // bytes known to have left it
+  qint64 handed_ = 0;     // bytes given to the socket
+  qint64 reported_ = 0;   // bytes known to have left it
+  QByteArray tls_piece_;  // the file's pieces on their way into the TLS socket
 };

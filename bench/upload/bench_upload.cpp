@@ -1,9 +1,12 @@
 // Uploads one file through the upload session, the logic the upload window runs, for run.sh to
 // time against curl sending the same body to the same server. It links Qt Core and Network
 // only, as the session does; bench_upload_window drives the shown window.
-//   bench_upload sink                       a server on 127.0.0.1 that reads each request body
-//                                           whole and answers 201 Created; prints its port
-//   bench_upload send <host> <file>         headless; exit 0 only when the upload succeeded
+//   bench_upload sink [<cert> <key>]        a server on 127.0.0.1 that reads each request body
+//                                           whole and answers 201 Created; prints its port.
+//                                           With a certificate and its key (PEM), over TLS.
+//   bench_upload send <host> <file> [<ca>]  headless; exit 0 only when the upload succeeded,
+//                                           1 when it failed, also before it connected. <ca>:
+//                                           a PEM authority to trust for an https host.
 // The end-of-reply timer is cut to 1 ms: its 10 s wait is the same for every size and is not
 // the work being measured.
 
@@ -12,6 +15,11 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -22,10 +30,26 @@ using namespace bench_upload;
 
 namespace {
 
-int Sink() {
-  QTcpServer server;
+int Sink(const QString& cert_file, const QString& key_file) {
+  std::unique_ptr<QTcpServer> owned;
+  if (cert_file.isEmpty()) {
+    owned = std::make_unique<QTcpServer>();
+  } else {
+    QFile key(key_file);
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(cert_file, QSsl::Pem);
+    if (chain.isEmpty() || !key.open(QIODevice::ReadOnly)) return 1;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(QSslKey(&key, QSsl::Ec));
+    if (tls.privateKey().isNull()) return 1;
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto tls_server = std::make_unique<QSslServer>();
+    tls_server->setSslConfiguration(tls);
+    owned = std::move(tls_server);
+  }
+  QTcpServer& server = *owned;
   if (!server.listen(QHostAddress::LocalHost, 0)) return 1;
-  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+  QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
       auto head = std::make_shared<QByteArray>();
       auto left = std::make_shared<qint64>(-1);
@@ -65,15 +89,11 @@ int Sink() {
   return QCoreApplication::exec();
 }
 
-int Send(const QString& host, const QString& file) {
-  Program program(host);
+int Send(const QString& host, const QString& file, const QString& ca_file) {
+  Program program(host, ca_file);
   UploadSession session(program.context);
   Fill(session, file);
-  QObject::connect(&program.values, &ProgramValues::Changed, [&] {
-    if (session.CurrentState() == UploadSession::State::kEditing &&
-        !program.values.UploadInProgress())
-      QCoreApplication::quit();
-  });
+  QuitWhenOver(session);
   QTimer::singleShot(0, [&] {
     session.StartUpload();
     if (session.CurrentState() == UploadSession::State::kEditing) QCoreApplication::quit();
@@ -87,8 +107,9 @@ int Send(const QString& host, const QString& file) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString mode = argc >= 2 ? app.arguments().at(1) : QString();
-  if (mode == u"sink") return Sink();
-  if (mode == u"send" && argc == 4) return Send(app.arguments().at(2), app.arguments().at(3));
-  std::fprintf(stderr, "usage: bench_upload sink | send <host> <file>\n");
+  const QStringList args = app.arguments();
+  if (mode == u"sink" && (argc == 2 || argc == 4)) return Sink(args.value(2), args.value(3));
+  if (mode == u"send" && (argc == 4 || argc == 5)) return Send(args[2], args[3], args.value(4));
+  std::fprintf(stderr, "usage: bench_upload sink [<cert> <key>] | send <host> <file> [<ca>]\n");
   return 2;
 }

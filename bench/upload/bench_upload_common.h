@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QTimer>
 
 #include "settings/app_context.h"
 #include "settings/program_values.h"
@@ -16,13 +19,15 @@
 namespace bench_upload {
 
 struct Program {
-  explicit Program(const QString& host) {
+  // `ca_file`: a PEM authority to trust besides the system's, for an https host.
+  explicit Program(const QString& host, const QString& ca_file = {}) {
     context.prompts = &prompts;
     context.settings = &settings;
     context.values = &values;
     context.network = &network;
-    context.host_setting = [host](const QString& section, const QString& key) {
+    context.host_setting = [host, ca_file](const QString& section, const QString& key) {
       if (key == u"UploadHost") return host;
+      if (key == u"UploadCaFile") return ca_file;
       return QString();
     };
     values.SetAuthToken(QStringLiteral("bench-token"));
@@ -42,6 +47,19 @@ inline void Fill(UploadSession& session, const QString& file) {
   session.SetDescription(QStringLiteral("bench upload"));
   session.SetKeywords(QStringLiteral("bench"));
   session.ChooseCategory(QStringLiteral("Juego"));
+}
+
+// Ends the event loop once the session is back to editing after it set out, whether the upload
+// ended with a reply or failed before it connected.
+inline void QuitWhenOver(UploadSession& session) {
+  auto set_out = std::make_shared<bool>(false);
+  QObject::connect(&session, &UploadSession::Changed, [&session, set_out] {
+    if (session.CurrentState() != UploadSession::State::kEditing) {
+      *set_out = true;
+    } else if (*set_out) {
+      QTimer::singleShot(0, QCoreApplication::quit);
+    }
+  });
 }
 
 inline int Outcome(const Program& program) {

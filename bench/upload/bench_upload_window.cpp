@@ -1,6 +1,6 @@
 // The upload through the shown upload window, for run.sh: prints how late a 50 ms timer of the
 // window fired during the upload.
-//   bench_upload_window <host> <file>
+//   bench_upload_window <host> <file> [<ca>]
 // The end-of-reply timer is cut to 1 ms, as in bench_upload.
 
 #include <algorithm>
@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kTickMs = 50;
 
-int InWindow(const QString& host, const QString& file) {
-  Program program(host);
+int InWindow(const QString& host, const QString& file, const QString& ca_file) {
+  Program program(host, ca_file);
   UploadFlow flow(program.context, {});
   Fill(flow.Session(), file);
   flow.Open();
@@ -32,8 +32,7 @@ int InWindow(const QString& host, const QString& file) {
     late_ms.append(std::max(0.0, clock.nsecsElapsed() / 1e6 - kTickMs));
     clock.restart();
   });
-  QObject::connect(&flow.Session(), &UploadSession::UploadEnded,
-                   [] { QTimer::singleShot(0, QApplication::quit); });
+  QuitWhenOver(flow.Session());
   QTimer::singleShot(200, [&] {
     clock.start();
     tick.start(kTickMs);
@@ -53,9 +52,10 @@ int InWindow(const QString& host, const QString& file) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_upload_window <host> <file>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: bench_upload_window <host> <file> [<ca>]\n");
     return 2;
   }
-  return InWindow(app.arguments().at(1), app.arguments().at(2));
+  const QStringList args = app.arguments();
+  return InWindow(args[1], args[2], args.value(3));
 }
