@@ -25,12 +25,28 @@ QString AddressToFetch(const QString& box_text) {
   return address;
 }
 
+namespace {
+
+class UnattendedPrompts : public UserPrompts {
+ public:
+  explicit UnattendedPrompts(QString& told) : told_(told) {}
+  void Message(const QString& text, const QString&, Icon) override { told_ = text; }
+  Answer Question(const QString&, const QString&) override { return Answer::kCancel; }
+  QString Input(const QString&, const QString&, const QString&) override { return QString(); }
+
+ private:
+  QString& told_;
+};
+
+}  // namespace
+
 DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObject* parent)
     : QObject(parent),
       context_(context),
       resolver_(context, timings),
       transfer_(context, timings),
-      temp_file_name_(kFirstTransferFile) {
+      temp_file_name_(kFirstTransferFile),
+      unattended_prompts_(std::make_unique<UnattendedPrompts>(pass_reason_)) {
   // Children, so the window's controls are found by name; members go before the parent's
   // children are deleted, so nothing is deleted twice.
   for (QObject* child :
@@ -124,6 +140,8 @@ void DownloadSession::MoveTo(PassState state) {
 void DownloadSession::BeginPass() {
   if (PassRunning()) return;
   state_ = PassState::kBegun;
+  pass_unattended_ = next_pass_unattended_;
+  pass_reason_.clear();
   resolver_.NewPass();
   transfer_headers_.clear();
   saved_suffix_.clear();
@@ -221,9 +239,8 @@ void DownloadSession::NothingFound() {
 
 void DownloadSession::ShowNothingFound() {
   qCDebug(lcDownload) << "no video found on" << WithoutUserInfo(page_address_);
-  if (context_.prompts != nullptr) {
-    context_.prompts->Message(RuntimeText(RuntimeTextKey::kNoencontrado));
-  }
+  pass_reason_ = RuntimeText(RuntimeTextKey::kNoencontrado);
+  if (UserPrompts* prompts = Prompts(); prompts != nullptr) prompts->Message(pass_reason_);
   EndPassWith(PassOutcome::kNothingFound);
 }
 
@@ -251,14 +268,23 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
 }
 
 void DownloadSession::ShowError(const QString& text) {
-  if (context_.prompts != nullptr) {
-    context_.prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
-                              UserPrompts::Icon::kCritical);
+  pass_reason_ = text;
+  if (UserPrompts* prompts = Prompts(); prompts != nullptr) {
+    prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                     UserPrompts::Icon::kCritical);
   }
 }
 
+UserPrompts* DownloadSession::Prompts() {
+  // Without prompts of the user's there is no one to save for, unattended or not.
+  if (context_.prompts == nullptr) return nullptr;
+  return pass_unattended_ ? unattended_prompts_.get() : context_.prompts;
+}
+
 void DownloadSession::AddToHistory() {
-  if (!AppendHistory(page_address_, QDateTime::currentDateTime(), context_.prompts)) {
+  // A history that cannot be written is no failure of an unattended pass.
+  if (!AppendHistory(page_address_, QDateTime::currentDateTime(),
+                     pass_unattended_ ? nullptr : context_.prompts)) {
     qCWarning(lcDownload) << "could not add the page to the history";
   }
 }
@@ -286,7 +312,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
   const bool cancelled = outcome == FileTransfer::Outcome::kCancelled || TransferCancelled();
   const bool was_running = PassRunning();
   const bool save =
-      !cancelled && outcome == FileTransfer::Outcome::kCompleted && context_.prompts != nullptr;
+      !cancelled && outcome == FileTransfer::Outcome::kCompleted && Prompts() != nullptr;
   // Saving from here on, before the window turns idle: a pass requested when it does waits
   // for the save.
   if (save) save_ = was_running ? SaveState::kReporting : SaveState::kUnreported;
@@ -316,7 +342,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
   }
   transfer_.Save({TempFile(), DownloadFolder(), video_title_, resolver_.SiteKey(),
                   resolver_.YouTubeQuality(), channel, saved_suffix_},
-                 *context_.prompts);
+                 *Prompts());
 }
 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {

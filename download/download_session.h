@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -87,6 +88,14 @@ class DownloadSession : public QObject {
   // The last value sent for each display.
   QString DisplayText(DownloadDisplay display) const;
 
+  // The next pass that begins runs with nobody to ask: it shows no message and asks nothing.
+  // A failure's message becomes PassReason(), a taken name takes the numbered name that
+  // Cancel gives, and a question is answered Cancel. Passes after it ask again.
+  void SetNextPassUnattended(bool unattended) { next_pass_unattended_ = unattended; }
+  bool PassUnattended() const { return pass_unattended_; }
+  // What the last pass told, or would have told, the user when it did not save a file.
+  QString PassReason() const { return pass_reason_; }
+
  Q_SIGNALS:
   void PassRunningChanged(bool running);
   // Once per pass started by RequestDownload() or BeginPass(), as it ends; a restart on another
@@ -143,6 +152,8 @@ class DownloadSession : public QObject {
   void OnSaveFinished(const SaveOutcome& saved);
   void AddToHistory();
   void ShowError(const QString& text);
+  // The prompts of the pass: the user's, or none to ask in an unattended pass.
+  UserPrompts* Prompts();
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
   QString TempFile() const;
@@ -161,4 +172,9 @@ class DownloadSession : public QObject {
   QString displays_[5];
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
+  bool next_pass_unattended_ = false;
+  bool pass_unattended_ = false;
+  QString pass_reason_;
+  // Answers for an unattended pass, telling its messages to pass_reason_.
+  std::unique_ptr<UserPrompts> unattended_prompts_;
 };

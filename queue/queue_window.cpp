@@ -1,5 +1,7 @@
 #include "queue/queue_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,24 +23,26 @@
 
 namespace {
 
-QString StatusText(const QString& status) {
-  if (status == kQueueWaiting) return RuntimeText(RuntimeTextKey::kEsper);
-  if (status == kQueueDownloading) return RuntimeText(RuntimeTextKey::kDescar);
-  if (status == kQueueDone) return RuntimeText(RuntimeTextKey::kDescargado);
-  if (status == kQueueError) return RuntimeText(RuntimeTextKey::kErrorcola);
-  return status;
+QString StatusText(const QueueRow& row) {
+  if (row.status == kQueueWaiting) return RuntimeText(RuntimeTextKey::kEsper);
+  if (row.status == kQueueDownloading) {
+    const QString text = RuntimeText(RuntimeTextKey::kDescar);
+    return row.percent < 0 ? text
+                           : text + u' ' + QString::number(row.percent) + QStringLiteral(" %");
+  }
+  if (row.status == kQueueDone) return RuntimeText(RuntimeTextKey::kDescargado);
+  if (row.status == kQueueError) return RuntimeText(RuntimeTextKey::kErrorcola);
+  return row.status;
 }
 
-// Rebuilds `list` only when its texts differ, so the selection and scroll position stay.
-void ShowTexts(QListWidget* list, const QStringList& texts) {
-  bool same = list->count() == texts.size();
-  for (int i = 0; same && i < texts.size(); ++i) same = list->item(i)->text() == texts[i];
-  if (same) return;
-  const QSignalBlocker blocker(list);
-  const int row = list->currentRow();
-  list->clear();
-  list->addItems(texts);
-  if (row < list->count()) list->setCurrentRow(row);
+void ShowRow(QListWidgetItem* address, QListWidgetItem* status, const QueueRow& row) {
+  if (address->text() != row.address) address->setText(row.address);
+  const QString text = StatusText(row);
+  if (status->text() != text) status->setText(text);
+  // Why it failed, where a pointer or a screen reader finds it.
+  for (QListWidgetItem* item : {address, status}) {
+    if (item->toolTip() != row.reason) item->setToolTip(row.reason);
+  }
 }
 
 }  // namespace
@@ -57,6 +61,11 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
   queue_->SetPrompts(&prompts_);
   BuildControls();
   connect(queue_, &DownloadQueue::Changed, this, &QueueWindow::ShowQueue);
+  connect(queue_, &DownloadQueue::RowsReset, this, &QueueWindow::ShowAllRows);
+  connect(queue_, &DownloadQueue::RowsInserted, this, &QueueWindow::InsertRows);
+  connect(queue_, &DownloadQueue::RowsRemoved, this, &QueueWindow::RemoveRows);
+  connect(queue_, &DownloadQueue::RowChanged, this, &QueueWindow::ShowRowAt);
+  ShowAllRows();
   ShowQueue();
 }
 
@@ -85,7 +94,10 @@ void QueueWindow::BuildControls() {
       Q_EMIT QueueMenuRequested(list->viewport()->mapToGlobal(at));
     });
     connect(list, &QListWidget::currentRowChanged, queue_, &DownloadQueue::Select);
+    list->installEventFilter(this);
   }
+  // Several entries are chosen in the address list; the status list follows its current row.
+  address_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   // Side by side, entry i beside its status: the two scroll as one, also while a list's
   // range is still being laid out.
@@ -191,13 +203,11 @@ void QueueWindow::OpenDownloadFolder() {
 
 void QueueWindow::ShowQueue() {
   if (entry_box_->text() != queue_->EntryText()) entry_box_->setText(queue_->EntryText());
-  ShowTexts(address_list_, queue_->Addresses());
-  ShowStatuses();
   const int selected = queue_->Selected();
   for (QListWidget* list : {address_list_, status_list_}) {
     if (list->currentRow() == selected) continue;
     const QSignalBlocker blocker(list);
-    list->setCurrentRow(selected);
+    list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
   }
   download_button_->setEnabled(queue_->StepEnabled());
   pause_button_->setVisible(queue_->PauseVisible());
@@ -205,10 +215,75 @@ void QueueWindow::ShowQueue() {
       RuntimeText(queue_->Paused() ? RuntimeTextKey::kReiniciar : RuntimeTextKey::kPausar));
 }
 
-void QueueWindow::ShowStatuses() {
-  QStringList texts;
-  for (const QString& status : queue_->Statuses()) texts << StatusText(status);
-  ShowTexts(status_list_, texts);
+void QueueWindow::ShowAllRows() {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+  }
+  InsertRows(0, static_cast<int>(queue_->Entries().size()));
+}
+
+void QueueWindow::InsertRows(int first, int count) {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    for (int row = first; row < first + count; ++row) list->insertItem(row, QString());
+  }
+  for (int row = first; row < first + count; ++row) ShowRowAt(row);
+}
+
+void QueueWindow::RemoveRows(int first, int count) {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    for (int i = 0; i < count; ++i) delete list->takeItem(first);
+  }
+}
+
+void QueueWindow::ShowRowAt(int row) {
+  const QList<QueueRow>& rows = queue_->Entries();
+  QListWidgetItem* address = address_list_->item(row);
+  QListWidgetItem* status = status_list_->item(row);
+  if (row < 0 || row >= rows.size() || address == nullptr || status == nullptr) return;
+  ShowRow(address, status, rows[row]);
+}
+
+QList<int> QueueWindow::ChosenRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : address_list_->selectionModel()->selectedRows()) {
+    rows << index.row();
+  }
+  if (rows.isEmpty() && queue_->Selected() >= 0) rows << queue_->Selected();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void QueueWindow::RemoveChosen() { queue_->Remove(ChosenRows()); }
+
+bool QueueWindow::CanRetryChosen() const {
+  const QList<int> rows = ChosenRows();
+  return rows.size() == 1 && queue_->CanRetry(rows.first());
+}
+
+void QueueWindow::RetryChosen() {
+  if (CanRetryChosen()) queue_->Retry(ChosenRows().first());
+}
+
+bool QueueWindow::CanMoveChosen(int by) const {
+  const QList<int> rows = ChosenRows();
+  if (rows.size() != 1) return false;
+  const int to = rows.first() + by;
+  return to >= 0 && to < queue_->Entries().size();
+}
+
+void QueueWindow::MoveChosen(int by) {
+  if (!CanMoveChosen(by)) return;
+  const int row = ChosenRows().first();
+  if (by < 0) {
+    queue_->MoveUp(row);
+  } else {
+    queue_->MoveDown(row);
+  }
+  const QSignalBlocker blocker(address_list_);
+  address_list_->setCurrentRow(row + by, QItemSelectionModel::ClearAndSelect);
 }
 
 void QueueWindow::closeEvent(QCloseEvent* event) {
@@ -226,6 +301,11 @@ bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
       // Swallowed only when it added; in an empty box it goes on as usual.
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) && queue_->Add()) return true;
     }
+  } else if ((watched == address_list_ || watched == status_list_) &&
+             event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    RemoveChosen();
+    return true;
   } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton) {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "common/paths.h"
+#include "i18n/text_keys.h"
 #include "queue/main_window_adapter.h"
 #include "queue/queue_window.h"
 #include "shell/main_window.h"
@@ -171,7 +172,8 @@ class QueueWindowTest : public QObject {
     QCOMPARE(list1->verticalScrollBar()->value(), 7);
   }
 
-  // Three addresses through the real main window: the middle page is missing.
+  // Three addresses through the real main window, with nobody to answer: the middle page is
+  // missing, and the last video's name is taken.
   void RunDownloadsEachAddressInTurnThroughTheMainWindow() {
     QByteArray host = server_.Url("").toUtf8();
     host.replace("/", "\\/");
@@ -183,6 +185,7 @@ class QueueWindowTest : public QObject {
     server_.Route("/watch?v=tercero0000", page("Tercero", "f3"));
     server_.Route("/f1", TestHttpResponse::Ok("FLV one"));
     server_.Route("/f3", TestHttpResponse::Ok("FLV three"));
+    QVERIFY(WriteBytes(DownloadFolder() + "/Brisol Tercero.flv", "older"));
     program_.tray = false;
     MainWindow main_window(program_, ShortPassTimings());
     main_window.show();
@@ -202,20 +205,35 @@ class QueueWindowTest : public QObject {
     auto* command2 = Control<QPushButton>(window, "Command2");
     QTRY_VERIFY_WITH_TIMEOUT(!command2->isVisible(), 30000);
 
-    QCOMPARE(Texts(Control<QListWidget>(window, "List2")),
-             (QStringList{"Video descargado", "Error", "Video descargado"}));
+    auto* list2 = Control<QListWidget>(window, "List2");
+    QCOMPARE(Texts(list2), (QStringList{"Video descargado", "Error", "Video descargado"}));
+    const QString reason = RuntimeText(RuntimeTextKey::kNoencontrado);
+    QCOMPARE(list2->item(1)->toolTip(), reason);
+    QCOMPARE(Control<QListWidget>(window, "List1")->item(1)->toolTip(), reason);
+    QCOMPARE(list2->item(0)->toolTip(), QString());
     QStringList targets;
     for (const TestHttpRequest& request : server_.Requests()) targets << request.target;
     QCOMPARE(targets, (QStringList{"/watch?v=primero0000", "/f1", "/watch?v=missing0000",
                                    "/watch?v=tercero0000", "/f3"}));
     QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Primero.flv"), "FLV one"_ba);
-    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Tercero.flv"), "FLV three"_ba);
-    QCOMPARE(prompts_.asked().size(), 1);  // the missing page's error
+    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Tercero.flv"), "older"_ba);
+    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Tercero (2).flv"), "FLV three"_ba);
+    QCOMPARE(prompts_.AskedTexts(), QStringList());
     QCOMPARE(FileBytes(WritableFile("descargas.txt")),
              "\"" + addresses[1].toLatin1() + "\",\"Espere...\"\r\n");
     QVERIFY(main_text1->isEnabled());
     QVERIFY(!main_text1->isReadOnly());
     QVERIFY(Control<QPushButton>(window, "Command1")->isEnabled());
+
+    // Outside a run the user is told again.
+    main_text1->setText(addresses[1]);
+    QSignalSpy ended(&main_window.Session(), &DownloadSession::PassEnded);
+    QTest::mouseClick(Control<QPushButton>(main_window, "Command1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QCOMPARE(prompts_.AskedTexts(), QStringList{reason});
+    for (const char* name : {"/Brisol Tercero.flv", "/Brisol Tercero (2).flv"}) {
+      QFile::remove(DownloadFolder() + name);
+    }
   }
 
   // With the main window in the screen's bottom right corner, the queue still opens inside
