@@ -181,6 +181,11 @@ void MenuWindow::BuildQueueMenu() {
   QAction* down = AddItem(queue_menu_, "colabajar", RuntimeText(RuntimeTextKey::kColabajar),
                           chosen(&QueueWindow::MoveChosenDown));
   connect(queue_menu_, &QMenu::aboutToShow, this, [this, remove, retry, up, down] {
+    // In the language chosen since the menu was built.
+    remove->setText(RuntimeText(RuntimeTextKey::kColaquitar));
+    retry->setText(RuntimeText(RuntimeTextKey::kColareintentar));
+    up->setText(RuntimeText(RuntimeTextKey::kColasubir));
+    down->setText(RuntimeText(RuntimeTextKey::kColabajar));
     const QueueWindow* queue = links_.queue;
     remove->setEnabled(queue != nullptr && !queue->ChosenRows().isEmpty());
     retry->setEnabled(queue != nullptr && queue->CanRetryChosen());
