@@ -95,6 +95,8 @@ void QueueWindow::BuildControls() {
     });
     connect(list, &QListWidget::currentRowChanged, queue_, &DownloadQueue::Select);
     list->installEventFilter(this);
+    // One line each: a long queue is laid out without measuring every row.
+    list->setUniformItemSizes(true);
   }
   // Several entries are chosen in the address list; the status list follows its current row.
   address_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
