@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +23,7 @@
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
+#include "queue/arriving_address.h"
 
 namespace {
 
@@ -56,6 +60,7 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
       open_folder_(std::move(open_folder)),
       appearance_(appearance) {
   setObjectName(QStringLiteral("Form14"));
+  setAcceptDrops(true);
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   resize(560, 360);
   queue_->SetPrompts(&prompts_);
@@ -80,6 +85,8 @@ void QueueWindow::BuildControls() {
   entry_box_ = new QLineEdit(queue_->EntryText(), this);
   entry_box_->setObjectName(QStringLiteral("Text1"));
   entry_box_->installEventFilter(this);
+  // A dropped address goes onto the queue, checked, rather than into the box's text.
+  entry_box_->setAcceptDrops(false);
   entry_label_->setBuddy(entry_box_);
   add_button_ = new QPushButton(this);
   add_button_->setObjectName(QStringLiteral("Command3"));
@@ -315,6 +322,21 @@ bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void QueueWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!ArrivingAddresses(event->mimeData()->urls(), event->mimeData()->text()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void QueueWindow::dropEvent(QDropEvent* event) {
+  const QStringList addresses =
+      ArrivingAddresses(event->mimeData()->urls(), event->mimeData()->text());
+  if (addresses.isEmpty()) return;
+  event->acceptProposedAction();
+  EnsureLoaded();
+  for (const QString& address : addresses) queue_->AddExternal(address);
 }
 
 void QueueWindow::resizeEvent(QResizeEvent* event) {

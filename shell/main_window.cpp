@@ -25,6 +25,7 @@
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
+#include "shell/address_arrivals.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void MainWindow::ConnectSession() {
           &FoundVideosWindow::AddVideo);
   connect(&session_, &DownloadSession::FoundVideosReady, found_videos_,
           &FoundVideosWindow::ShowWithCaption);
+  arrivals_ = new AddressArrivals(this, address_box_, queue_);
 }
 
 void MainWindow::ShowDisplay(DownloadDisplay display, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -44,6 +45,22 @@ class EnterCounter : public QObject {
     return false;
   }
 };
+
+// Drops `data` at `at` in `window` as the window system does: on the widget under the pointer
+// that takes drops, or the nearest of its parents that does. False when none took it.
+bool DropAt(QWidget& window, QPoint at, QMimeData* data) {
+  QWidget* target = window.childAt(at);
+  if (target == nullptr) target = &window;
+  while (target != &window && !target->acceptDrops()) target = target->parentWidget();
+  if (!target->acceptDrops()) return false;
+  const QPoint local = target->mapFrom(&window, at);
+  QDragEnterEvent enter(local, Qt::CopyAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(local), Qt::CopyAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
 
 }  // namespace
 
@@ -170,6 +187,59 @@ class QueueWindowTest : public QObject {
     QCOMPARE(list2->verticalScrollBar()->value(), 40);
     list2->verticalScrollBar()->setValue(7);
     QCOMPARE(list1->verticalScrollBar()->value(), 7);
+  }
+
+  // Links dragged from a browser onto the queue window, over its list and over its entry box,
+  // arrive checked; anything else is refused.
+  void DroppedLinksGoOntoTheQueue() {
+    ScriptedMainWindow main_window;
+    QueueWindow window(main_window, {});
+    window.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list1 = Control<QListWidget>(window, "List1");
+    auto* text1 = Control<QLineEdit>(window, "Text1");
+    QMimeData links;
+    links.setUrls({QUrl(u"http://user:secret@a.test/1"_s), QUrl(u"ftp://a.test/x"_s),
+                   QUrl(u"https://a.test/2"_s)});
+    QVERIFY(DropAt(window, list1->mapTo(&window, list1->rect().center()), &links));
+    QMimeData text;
+    text.setText(u"https://a.test/3"_s);
+    QVERIFY(DropAt(window, text1->mapTo(&window, text1->rect().center()), &text));
+    QCOMPARE(text1->text(), u"http://"_s);
+    QMimeData words;
+    words.setText(u"javascript:alert(1)"_s);
+    QVERIFY(!DropAt(window, list1->mapTo(&window, list1->rect().center()), &words));
+    QCOMPARE(Texts(list1),
+             (QStringList{"http://a.test/1", "https://a.test/2", "https://a.test/3"}));
+    QCOMPARE(FileBytes(WritableFile("descargas.txt")),
+             "\"http://a.test/1\",\"Espere...\"\r\n\"https://a.test/2\",\"Espere...\"\r\n"
+             "\"https://a.test/3\",\"Espere...\"\r\n"_ba);
+  }
+
+  // On the main window: an idle address box takes the link; a busy one leaves it to the queue.
+  void LinkDroppedOnTheMainWindowFillsTheBoxOrTheQueue() {
+    program_.tray = false;
+    MainWindow main_window(program_, ShortPassTimings());
+    main_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+    auto* text1 = Control<QLineEdit>(main_window, "Text1");
+    const QPoint over_box = text1->mapTo(&main_window, text1->rect().center());
+    QMimeData link;
+    link.setUrls({QUrl(server_.Url("/watch?v=dropped0000"))});
+    QVERIFY(DropAt(main_window, over_box, &link));
+    QCOMPARE(text1->text(), server_.Url("/watch?v=dropped0000"));
+    QCOMPARE(main_window.Session().PageAddress(), server_.Url("/watch?v=dropped0000"));
+    QVERIFY(main_window.Queue()->Queue().Addresses().isEmpty());
+
+    server_.Route("/watch?v=dropped0000", TestHttpResponse::Ok("<html>").Delay(60000));
+    QTest::mouseClick(Control<QPushButton>(main_window, "Command1"), Qt::LeftButton);
+    QVERIFY(!text1->isEnabled());
+    QMimeData second;
+    second.setText(u"https://user@a.test/later"_s);
+    QVERIFY(DropAt(main_window, over_box, &second));
+    QCOMPARE(text1->text(), server_.Url("/watch?v=dropped0000"));
+    QCOMPARE(main_window.Queue()->Queue().Addresses(), QStringList{"https://a.test/later"});
+    main_window.Session().CancelPass();
   }
 
   // Three addresses through the real main window, with nobody to answer: the middle page is

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QueueWindow;
+class QWidget;
+
+// Addresses that reach the main window without being typed: a link dropped on it. An idle
+// window takes one address into its address box; while the box is busy (a download, a queue
+// run), or for several addresses, they go onto the queue. Each is checked as ArrivingAddress
+// says before it goes anywhere.
+class AddressArrivals : public QObject {
+  Q_OBJECT
+
+ public:
+  AddressArrivals(QWidget* window, QLineEdit* address_box, QueueWindow* queue);
+
+  // Where `addresses` go, as a drop would send them.
+  void Take(const QStringList& addresses);
+  // The box takes an address now: enabled and editable.
+  bool BoxIdle() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* window_;
+  QLineEdit* address_box_;
+  QueueWindow* queue_;
+};
