@@ -12,12 +12,14 @@
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
+#include "appearance/appearance_log.h"
 #include "common/file_dialog.h"
 #include "common/paths.h"
 #include "common/skin_names.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
+#include "settings/clipboard_watch.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ void OptionsWindow::BuildControls() {
   check1_->setObjectName(QStringLiteral("Check1"));
   check3_ = new QCheckBox(this);
   check3_->setObjectName(QStringLiteral("Check3"));
+  clipboard_check_ = new QCheckBox(this);
+  clipboard_check_->setObjectName(QStringLiteral("CheckPortapapeles"));
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kVigilarportapapeles));
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -108,10 +113,16 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(skin_label, 2, 1);
   layout->addWidget(combo2_, 3, 1);
   layout->addWidget(combo1_, 4, 1, Qt::AlignTop);
-  layout->addWidget(command1, 5, 0, 1, 2, Qt::AlignRight);
+  layout->addWidget(clipboard_check_, 5, 0, 1, 2);
+  layout->addWidget(command1, 6, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
+  // Read by the watch at every copy, so it takes effect at once.
+  connect(clipboard_check_, &QCheckBox::toggled, this, [](bool ticked) {
+    if (!SetClipboardWatchOn(ticked))
+      qCWarning(lcAppearance) << "the clipboard watch was not stored";
+  });
   connect(check3_, &QCheckBox::toggled, this, [this](bool ticked) {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
@@ -145,6 +156,9 @@ void OptionsWindow::Load() {
   if (const auto language = session_.LanguageShown())
     options_[static_cast<int>(*language)]->setChecked(true);
   check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kVigilarportapapeles));
+  clipboard_check_->setAccessibleName(clipboard_check_->text());
+  clipboard_check_->setChecked(ClipboardWatchOn());
 
   // Choosing the stored skin loads and applies it again.
   const int skin =

@@ -45,6 +45,7 @@ class OptionsWindow : public QWidget {
   ChoosePicture choose_picture_;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check3_ = nullptr;
+  QCheckBox* clipboard_check_ = nullptr;  // the clipboard watch, off by default
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;

@@ -1,12 +1,18 @@
 #include "shell/address_arrivals.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QToolTip>
 
+#include "download/site_table.h"
+#include "i18n/text_keys.h"
 #include "queue/arriving_address.h"
 #include "queue/queue_window.h"
+#include "settings/clipboard_watch.h"
 
 namespace {
 
@@ -22,6 +28,25 @@ AddressArrivals::AddressArrivals(QWidget* window, QLineEdit* address_box, QueueW
   // Its own drop would put the raw text in, unchecked; the window's takes it instead.
   address_box_->setAcceptDrops(false);
   window_->installEventFilter(this);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  connect(clipboard, &QClipboard::dataChanged, this,
+          [this, clipboard] { ClipboardChanged(clipboard->text()); });
+}
+
+void AddressArrivals::ClipboardChanged(const QString& text) {
+  if (!ClipboardWatchOn()) return;
+  const QString address = ArrivingAddress(text);
+  if (address.isEmpty() || address == last_copied_ || SiteKeyFor(address) == u"todaspaginas") {
+    return;
+  }
+  last_copied_ = address;
+  const bool into_box = BoxIdle();
+  Take({address});
+  const QString notice =
+      RuntimeText(into_box ? RuntimeTextKey::kPortapapeles : RuntimeTextKey::kPortapapelescola);
+  // A passing word by the box, not a box to dismiss.
+  QToolTip::showText(address_box_->mapToGlobal(QPoint(0, address_box_->height())),
+                     notice + u'\n' + address, address_box_);
 }
 
 bool AddressArrivals::BoxIdle() const {

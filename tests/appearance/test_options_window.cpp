@@ -16,6 +16,7 @@
 #include "appearance/skin_files.h"
 #include "common/paths.h"
 #include "common/registry.h"
+#include "settings/clipboard_watch.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"
@@ -100,6 +101,7 @@ class OptionsWindowTest : public QObject {
     chosen_picture_ = QStringLiteral("?");
     RegDelete(kLogonRunValue);
     RegDelete(kLanguageValueKey);
+    SetClipboardWatchOn(false);
     QFile::remove(Picture());
   }
   void cleanup() { main_.reset(); }
@@ -178,6 +180,29 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("1"));
     Child<QCheckBox>(window, "Check3")->click();
     QCOMPARE(settings_->HideWhenMinimised(), QStringLiteral("0"));
+    delete window;
+  }
+
+  // Off until the user ticks it; the tick takes effect at once and is shown again next time.
+  void ClipboardWatchFollowsItsTick() {
+    OptionsWindow* window = Open();
+    auto* tick = Child<QCheckBox>(window, "CheckPortapapeles");
+    QCOMPARE(tick->text(), QStringLiteral("Tomar las direcciones copiadas del portapapeles"));
+    QCOMPARE(tick->accessibleName(), tick->text());
+    QVERIFY(!tick->isChecked());
+    QVERIFY(!ClipboardWatchOn());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+    QVERIFY(ClipboardWatchOn());
+    delete window;
+    window = Open();
+    tick = Child<QCheckBox>(window, "CheckPortapapeles");
+    QVERIFY(tick->isChecked());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+    QVERIFY(!ClipboardWatchOn());
     delete window;
   }
 

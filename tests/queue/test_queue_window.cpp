@@ -1,6 +1,8 @@
 // The queue window Form14 over a scripted main window, and a whole run through the real main
 // window against a loopback server.
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,12 +10,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include "common/paths.h"
 #include "i18n/text_keys.h"
 #include "queue/main_window_adapter.h"
 #include "queue/queue_window.h"
+#include "settings/clipboard_watch.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
 #include "tests/support/test_context.h"
@@ -240,6 +244,52 @@ class QueueWindowTest : public QObject {
     QCOMPARE(text1->text(), server_.Url("/watch?v=dropped0000"));
     QCOMPARE(main_window.Queue()->Queue().Addresses(), QStringList{"https://a.test/later"});
     main_window.Session().CancelPass();
+  }
+
+  // A copied address of a known site, with the watch on: into the idle box, onto the queue
+  // while a download runs, with a word by the box; never a download of its own.
+  void CopiedAddressArrivesOnlyWithTheWatchOn() {
+    program_.tray = false;
+    MainWindow main_window(program_, ShortPassTimings());
+    main_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+    auto* text1 = Control<QLineEdit>(main_window, "Text1");
+    const QString before = text1->text();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QSignalSpy copied(clipboard, &QClipboard::dataChanged);
+    // Each copy is handled once the clipboard has told of it.
+    const auto copy = [&](const QString& text) {
+      const qsizetype seen = copied.size();
+      clipboard->setText(text);
+      return QTest::qWaitFor([&] { return copied.size() > seen; });
+    };
+    const QString known = server_.Url("/watch?v=copiado0000");
+    QVERIFY(SetClipboardWatchOn(false));
+    QVERIFY(copy(known));
+    QCOMPARE(text1->text(), before);
+
+    QVERIFY(SetClipboardWatchOn(true));
+    QVERIFY(copy(u"https://elsewhere.test/watch?v=x"_s));  // no site of the program's
+    QVERIFY(copy(u"ftp://"_s + known.mid(7)));
+    QCOMPARE(text1->text(), before);
+    QString with_user = known;
+    with_user.insert(7, u"user:secret@"_s);
+    QVERIFY(copy(with_user));
+    QCOMPARE(text1->text(), known);
+    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kPortapapeles)));
+    QVERIFY(text1->isEnabled());
+    QVERIFY(server_.Requests().isEmpty());
+
+    server_.Route("/watch?v=copiado0000", TestHttpResponse::Ok("<html>").Delay(60000));
+    QTest::mouseClick(Control<QPushButton>(main_window, "Command1"), Qt::LeftButton);
+    QVERIFY(!text1->isEnabled());
+    const QString second = server_.Url("/watch?v=segundo0000");
+    QVERIFY(copy(second));
+    QCOMPARE(text1->text(), known);
+    QCOMPARE(main_window.Queue()->Queue().Addresses(), QStringList{second});
+    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kPortapapelescola)));
+    main_window.Session().CancelPass();
+    QVERIFY(SetClipboardWatchOn(false));
   }
 
   // Three addresses through the real main window, with nobody to answer: the middle page is
