@@ -71,8 +71,8 @@ void OptionsWindow::BuildControls() {
   check3_ = new QCheckBox(this);
   check3_->setObjectName(QStringLiteral("Check3"));
   clipboard_check_ = new QCheckBox(this);
-  clipboard_check_->setObjectName(QStringLiteral("CheckPortapapeles"));
-  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kVigilarportapapeles));
+  clipboard_check_->setObjectName(QStringLiteral("CheckCopiadocaja"));
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -156,7 +156,7 @@ void OptionsWindow::Load() {
   if (const auto language = session_.LanguageShown())
     options_[static_cast<int>(*language)]->setChecked(true);
   check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
-  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kVigilarportapapeles));
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
   clipboard_check_->setAccessibleName(clipboard_check_->text());
   clipboard_check_->setChecked(ClipboardWatchOn());
 

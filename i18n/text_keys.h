@@ -58,28 +58,28 @@ enum class RuntimeTextKey {
   kFondopulpo,     // the options window's background entries
   kFondoclasico,
   kFondoimagenes,
-  kSelecfile,            // title of the options window's picture dialog
-  kFiltroimagenes,       // the description in that dialog's filter
-  kAgregar,              // the queue window's "Agregar" button
-  kPausar,               // the queue window's pause button while the queue runs
-  kReiniciar,            // the same button while the queue is paused
-  kDescargado,           // the queue status of an entry whose file was saved
-  kErrorcola,            // the queue status of an entry whose download failed
-  kDirecciones,          // the queue's address list, for screen readers
-  kEstados,              // the queue's status list, for screen readers
-  kColaquitar,           // the queue menu: remove the chosen entries
-  kColareintentar,       // the queue menu: try a failed entry again now
-  kColasubir,            // the queue menu: move the chosen entry up
-  kColabajar,            // the queue menu: move the chosen entry down
-  kVigilarportapapeles,  // the options window's tick for the clipboard watch
-  kPortapapeles,         // notice: a copied address went into the address box
-  kPortapapelescola,     // notice: a copied address went onto the queue
-  kSubirnoabre,          // the chosen video cannot be opened (its path and the reason follow)
-  kSubirvacio,           // the chosen video is empty (its path follows)
-  kSubirnoleer,          // the video could not be read while sending (the reason follows)
-  kSubirsegura,          // the secure connection of an upload failed (the reasons may follow)
-  kSubirrechazo,         // the upload server refused the connection
-  kSubirnoserv,          // the upload server was not found
+  kSelecfile,       // title of the options window's picture dialog
+  kFiltroimagenes,  // the description in that dialog's filter
+  kAgregar,         // the queue window's "Agregar" button
+  kPausar,          // the queue window's pause button while the queue runs
+  kReiniciar,       // the same button while the queue is paused
+  kDescargado,      // the queue status of an entry whose file was saved
+  kErrorcola,       // the queue status of an entry whose download failed
+  kDirecciones,     // the queue's address list, for screen readers
+  kEstados,         // the queue's status list, for screen readers
+  kColaquitar,      // the queue menu: remove the chosen entries
+  kColareintentar,  // the queue menu: try a failed entry again now
+  kColasubir,       // the queue menu: move the chosen entry up
+  kColabajar,       // the queue menu: move the chosen entry down
+  kCopiados,        // the options window's tick for the clipboard watch
+  kCopiadocaja,     // notice: a copied address went into the address box
+  kCopiadocola,     // notice: a copied address went onto the queue
+  kSubirnoabre,     // the chosen video cannot be opened (its path and the reason follow)
+  kSubirvacio,      // the chosen video is empty (its path follows)
+  kSubirnoleer,     // the video could not be read while sending (the reason follows)
+  kSubirsegura,     // the secure connection of an upload failed (the reasons may follow)
+  kSubirrechazo,    // the upload server refused the connection
+  kSubirnoserv,     // the upload server was not found
   // The converter's messages and names; "%1" stands for the value put in.
   kCarpeta,           // a dropped name without "." (a folder)
   kYaexiste,          // the output exists: "<path>" Ya existe.

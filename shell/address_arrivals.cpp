@@ -43,7 +43,7 @@ void AddressArrivals::ClipboardChanged(const QString& text) {
   const bool into_box = BoxIdle();
   Take({address});
   const QString notice =
-      RuntimeText(into_box ? RuntimeTextKey::kPortapapeles : RuntimeTextKey::kPortapapelescola);
+      RuntimeText(into_box ? RuntimeTextKey::kCopiadocaja : RuntimeTextKey::kCopiadocola);
   // A passing word by the box, not a box to dismiss.
   QToolTip::showText(address_box_->mapToGlobal(QPoint(0, address_box_->height())),
                      notice + u'\n' + address, address_box_);

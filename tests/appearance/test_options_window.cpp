@@ -186,7 +186,7 @@ class OptionsWindowTest : public QObject {
   // Off until the user ticks it; the tick takes effect at once and is shown again next time.
   void ClipboardWatchFollowsItsTick() {
     OptionsWindow* window = Open();
-    auto* tick = Child<QCheckBox>(window, "CheckPortapapeles");
+    auto* tick = Child<QCheckBox>(window, "CheckCopiadocaja");
     QCOMPARE(tick->text(), QStringLiteral("Tomar las direcciones copiadas del portapapeles"));
     QCOMPARE(tick->accessibleName(), tick->text());
     QVERIFY(!tick->isChecked());
@@ -197,7 +197,7 @@ class OptionsWindowTest : public QObject {
     QVERIFY(ClipboardWatchOn());
     delete window;
     window = Open();
-    tick = Child<QCheckBox>(window, "CheckPortapapeles");
+    tick = Child<QCheckBox>(window, "CheckCopiadocaja");
     QVERIFY(tick->isChecked());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

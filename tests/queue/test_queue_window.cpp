@@ -276,7 +276,7 @@ class QueueWindowTest : public QObject {
     with_user.insert(7, u"user:secret@"_s);
     QVERIFY(copy(with_user));
     QCOMPARE(text1->text(), known);
-    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kPortapapeles)));
+    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kCopiadocaja)));
     QVERIFY(text1->isEnabled());
     QVERIFY(server_.Requests().isEmpty());
 
@@ -287,7 +287,7 @@ class QueueWindowTest : public QObject {
     QVERIFY(copy(second));
     QCOMPARE(text1->text(), known);
     QCOMPARE(main_window.Queue()->Queue().Addresses(), QStringList{second});
-    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kPortapapelescola)));
+    QVERIFY(QToolTip::text().startsWith(RuntimeText(RuntimeTextKey::kCopiadocola)));
     main_window.Session().CancelPass();
     QVERIFY(SetClipboardWatchOn(false));
   }
@@ -345,13 +345,32 @@ class QueueWindowTest : public QObject {
     QVERIFY(!main_text1->isReadOnly());
     QVERIFY(Control<QPushButton>(window, "Command1")->isEnabled());
 
+    // The failed entry retried once its page is there: it alone runs, and is done.
+    server_.Route("/watch?v=missing0000", page("Segundo", "f2"));
+    server_.Route("/f2", TestHttpResponse::Ok("FLV two"));
+    auto* list1 = Control<QListWidget>(window, "List1");
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {},
+                      list1->visualItemRect(list1->item(1)).center());
+    QVERIFY(window.CanRetryChosen());
+    window.RetryChosen();
+    QVERIFY(command2->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!command2->isVisible(), 30000);
+    QCOMPARE(Texts(list2),
+             (QStringList{"Video descargado", "Video descargado", "Video descargado"}));
+    QCOMPARE(list2->item(1)->toolTip(), QString());
+    QCOMPARE(FileBytes(DownloadFolder() + "/Brisol Segundo.flv"), "FLV two"_ba);
+    QCOMPARE(FileBytes(WritableFile("descargas.txt")), QByteArray());
+    QCOMPARE(prompts_.AskedTexts(), QStringList());
+    server_.Route("/watch?v=missing0000", TestHttpResponse::Status(404));
+
     // Outside a run the user is told again.
     main_text1->setText(addresses[1]);
     QSignalSpy ended(&main_window.Session(), &DownloadSession::PassEnded);
     QTest::mouseClick(Control<QPushButton>(main_window, "Command1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
     QCOMPARE(prompts_.AskedTexts(), QStringList{reason});
-    for (const char* name : {"/Brisol Tercero.flv", "/Brisol Tercero (2).flv"}) {
+    for (const char* name :
+         {"/Brisol Tercero.flv", "/Brisol Tercero (2).flv", "/Brisol Segundo.flv"}) {
       QFile::remove(DownloadFolder() + name);
     }
   }
