@@ -240,7 +240,9 @@ void DownloadSession::NothingFound() {
 void DownloadSession::ShowNothingFound() {
   qCDebug(lcDownload) << "no video found on" << WithoutUserInfo(page_address_);
   pass_reason_ = RuntimeText(RuntimeTextKey::kNoencontrado);
-  if (UserPrompts* prompts = Prompts(); prompts != nullptr) prompts->Message(pass_reason_);
+  if (UserPrompts* prompts = Prompts(pass_unattended_); prompts != nullptr) {
+    prompts->Message(pass_reason_);
+  }
   EndPassWith(PassOutcome::kNothingFound);
 }
 
@@ -267,18 +269,20 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
                      error);
 }
 
-void DownloadSession::ShowError(const QString& text) {
-  pass_reason_ = text;
-  if (UserPrompts* prompts = Prompts(); prompts != nullptr) {
+void DownloadSession::ShowError(const QString& text) { ShowError(text, pass_unattended_); }
+
+void DownloadSession::ShowError(const QString& text, bool unattended) {
+  if (unattended) pass_reason_ = text;
+  if (UserPrompts* prompts = Prompts(unattended); prompts != nullptr) {
     prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
                      UserPrompts::Icon::kCritical);
   }
 }
 
-UserPrompts* DownloadSession::Prompts() {
+UserPrompts* DownloadSession::Prompts(bool unattended) {
   // Without prompts of the user's there is no one to save for, unattended or not.
   if (context_.prompts == nullptr) return nullptr;
-  return pass_unattended_ ? unattended_prompts_.get() : context_.prompts;
+  return unattended ? unattended_prompts_.get() : context_.prompts;
 }
 
 void DownloadSession::AddToHistory() {
@@ -312,7 +316,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
   const bool cancelled = outcome == FileTransfer::Outcome::kCancelled || TransferCancelled();
   const bool was_running = PassRunning();
   const bool save =
-      !cancelled && outcome == FileTransfer::Outcome::kCompleted && Prompts() != nullptr;
+      !cancelled && outcome == FileTransfer::Outcome::kCompleted && context_.prompts != nullptr;
   // Saving from here on, before the window turns idle: a pass requested when it does waits
   // for the save.
   if (save) save_ = was_running ? SaveState::kReporting : SaveState::kUnreported;
@@ -340,9 +344,12 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     end(PassOutcome::kFailed);
     return;
   }
+  // The next pass may begin before this save ends (it may end at once, too): the save keeps
+  // this pass's prompts.
+  save_unattended_ = pass_unattended_;
   transfer_.Save({TempFile(), DownloadFolder(), video_title_, resolver_.SiteKey(),
                   resolver_.YouTubeQuality(), channel, saved_suffix_},
-                 *Prompts());
+                 *Prompts(pass_unattended_));
 }
 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
@@ -350,7 +357,7 @@ void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
   PassOutcome outcome = PassOutcome::kSaved;
   if (!saved.saved && !saved.error.isEmpty()) {
     qCDebug(lcDownload) << "the fetched file could not be saved:" << saved.error;
-    ShowError(saved.error);
+    ShowError(saved.error, save_unattended_);
     outcome = PassOutcome::kFailed;
   } else if (!saved.saved) {
     qCDebug(lcDownload) << "the fetched file was not saved: no name was given";

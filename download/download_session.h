@@ -151,9 +151,11 @@ class DownloadSession : public QObject {
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
   void OnSaveFinished(const SaveOutcome& saved);
   void AddToHistory();
+  // Shown to the user, or kept as PassReason() when nobody watches.
   void ShowError(const QString& text);
-  // The prompts of the pass: the user's, or none to ask in an unattended pass.
-  UserPrompts* Prompts();
+  void ShowError(const QString& text, bool unattended);
+  // The user's prompts, or the answers of an unattended pass; none without the user's.
+  UserPrompts* Prompts(bool unattended);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
   QString TempFile() const;
@@ -174,6 +176,7 @@ class DownloadSession : public QObject {
   QString saved_suffix_;      // empty: by site and quality
   bool next_pass_unattended_ = false;
   bool pass_unattended_ = false;
+  bool save_unattended_ = false;  // of the save under way
   QString pass_reason_;
   // Answers for an unattended pass, telling its messages to pass_reason_.
   std::unique_ptr<UserPrompts> unattended_prompts_;
