@@ -285,7 +285,9 @@ bool DownloadQueue::Save() {
     written = AppendQueueFile(file_path_, waiting.last());
   }
   if (!written) written = WriteQueueFile(file_path_, waiting);
-  write_notice_.Written(file_path_, written, errno);
+  const int error_number = errno;
+  write_notice_.SetPrompts(pause_visible_ ? nullptr : prompts_);
+  write_notice_.Written(file_path_, written, error_number);
   if (!written) {
     qCDebug(lcQueue) << "queue file not written; the last one stays:" << file_path_;
     return false;

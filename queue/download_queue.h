@@ -113,8 +113,9 @@ class DownloadQueue : public QObject {
 
   // Writes the file now; true when it holds the waiting entries.
   bool Save();
-  // Where a failed write is told; none: it is only logged.
-  void SetPrompts(UserPrompts* prompts) { write_notice_.SetPrompts(prompts); }
+  // Where a failed write is told; none: it is only logged. A run tells nobody (its box would
+  // hold up the run); the first failure after it is told.
+  void SetPrompts(UserPrompts* prompts) { prompts_ = prompts; }
 
  Q_SIGNALS:
   // The run's state, the selection or the entry box changed.
@@ -155,4 +156,5 @@ class DownloadQueue : public QObject {
   // What the file holds, so a change that leaves it alike writes nothing.
   std::optional<QStringList> written_;
   WriteFailureNotice write_notice_;
+  UserPrompts* prompts_ = nullptr;
 };

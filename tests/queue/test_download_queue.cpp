@@ -103,6 +103,35 @@ class DownloadQueueTest : public QObject {
              Waiting({"http://old", "http://a", "http://b", "http://c", "http://d"}));
   }
 
+  // A run asks nobody: a write that fails during it is only kept for later, and the next
+  // change writes the file; a failure outside a run is told as before.
+  void RunTellsNoFailedWrite() {
+    ScriptedPrompts prompts;
+    queue_->SetPrompts(&prompts);
+    Fill({"http://a"});
+    queue_->Step();
+    {
+      const FileSizeLimit limit(FileBytes(file_).size());
+      QVERIFY(limit.Active());
+      queue_->SetEntryText(u"http://b"_s);
+      QVERIFY(queue_->Add());
+    }
+    QCOMPARE(FileBytes(file_), Waiting({"http://a"}));
+    QVERIFY(prompts.asked().isEmpty());
+    main_->EndPass();
+    queue_->Tick();
+    QCOMPARE(FileBytes(file_), Waiting({"http://b"}));
+    main_->EndPass();
+    queue_->Tick();
+    QVERIFY(!queue_->PauseVisible());
+    {
+      const FileSizeLimit limit(0);
+      queue_->SetEntryText(u"http://c"_s);
+      QVERIFY(queue_->Add());
+    }
+    QCOMPARE(prompts.asked().size(), 1);
+  }
+
   void FirstStepStartsEntryZero() {
     Fill({"http://a", "http://b"});
     QVERIFY(queue_->StepEnabled());
