@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
+#include "appearance/appearance_log.h"
 #include "common/file_dialog.h"
 #include "common/keyboard_access.h"
 #include "common/paths.h"
@@ -19,6 +20,7 @@
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
+#include "settings/clipboard_watch.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ void OptionsWindow::BuildControls() {
   check3_->setObjectName(QStringLiteral("Check3"));
   subtitles_check_ = new QCheckBox(this);
   subtitles_check_->setObjectName(QStringLiteral("SubtitlesCheck"));
+  clipboard_check_ = new QCheckBox(this);
+  clipboard_check_->setObjectName(QStringLiteral("CheckCopiadocaja"));
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -113,11 +118,21 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(combo2_, 3, 1);
   layout->addWidget(combo1_, 4, 1, Qt::AlignTop);
   layout->addWidget(subtitles_check_, 5, 0, 1, 2);
-  layout->addWidget(command1, 6, 0, 1, 2, Qt::AlignRight);
+  layout->addWidget(clipboard_check_, 6, 0, 1, 2);
+  layout->addWidget(command1, 7, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The ticks below the lists come after them, as they are read.
+  setTabOrder(combo1_, subtitles_check_);
+  setTabOrder(subtitles_check_, clipboard_check_);
+  setTabOrder(clipboard_check_, command1);
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
   connect(subtitles_check_, &QCheckBox::toggled, &session_, &OptionsSession::SetSubtitlesSaved);
+  // Read by the watch at every copy, so it takes effect at once.
+  connect(clipboard_check_, &QCheckBox::toggled, this, [](bool ticked) {
+    if (!SetClipboardWatchOn(ticked))
+      qCWarning(lcAppearance) << "the clipboard watch was not stored";
+  });
   connect(check3_, &QCheckBox::toggled, this, [this](bool ticked) {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
@@ -154,6 +169,9 @@ void OptionsWindow::Load() {
     options_[static_cast<int>(*language)]->setChecked(true);
   check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
   subtitles_check_->setChecked(OptionsSession::SubtitlesSaved());
+  clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
+  clipboard_check_->setAccessibleName(clipboard_check_->text());
+  clipboard_check_->setChecked(ClipboardWatchOn());
 
   // Choosing the stored skin loads and applies it again.
   const int skin =

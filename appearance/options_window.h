@@ -46,6 +46,7 @@ class OptionsWindow : public QWidget {
   QCheckBox* check1_ = nullptr;
   QCheckBox* check3_ = nullptr;
   QCheckBox* subtitles_check_ = nullptr;
+  QCheckBox* clipboard_check_ = nullptr;  // the clipboard watch, off by default
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;

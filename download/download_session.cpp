@@ -27,13 +27,29 @@ QString AddressToFetch(const QString& box_text) {
   return address;
 }
 
+namespace {
+
+class UnattendedPrompts : public UserPrompts {
+ public:
+  explicit UnattendedPrompts(QString& told) : told_(told) {}
+  void Message(const QString& text, const QString&, Icon) override { told_ = text; }
+  Answer Question(const QString&, const QString&) override { return Answer::kCancel; }
+  QString Input(const QString&, const QString&, const QString&) override { return QString(); }
+
+ private:
+  QString& told_;
+};
+
+}  // namespace
+
 DownloadSession::DownloadSession(AppContext& context, PassTimings timings, QObject* parent)
     : QObject(parent),
       context_(context),
       resolver_(context, timings),
       transfer_(context, timings),
       subtitle_saver_(*context.network),
-      temp_file_name_(kFirstTransferFile) {
+      temp_file_name_(kFirstTransferFile),
+      unattended_prompts_(std::make_unique<UnattendedPrompts>(pass_reason_)) {
   // Children, so the window's controls are found by name; members go before the parent's
   // children are deleted, so nothing is deleted twice.
   for (QObject* child : std::initializer_list<QObject*>{&resolver_, &transfer_,
@@ -128,6 +144,8 @@ void DownloadSession::MoveTo(PassState state) {
 void DownloadSession::BeginPass() {
   if (PassRunning()) return;
   state_ = PassState::kBegun;
+  pass_unattended_ = next_pass_unattended_;
+  pass_reason_.clear();
   resolver_.NewPass();
   transfer_headers_.clear();
   saved_suffix_.clear();
@@ -227,8 +245,9 @@ void DownloadSession::NothingFound() {
 
 void DownloadSession::ShowNothingFound() {
   qCDebug(lcDownload) << "no video found on" << WithoutUserInfo(page_address_);
-  if (context_.prompts != nullptr) {
-    context_.prompts->Message(RuntimeText(RuntimeTextKey::kNoencontrado));
+  pass_reason_ = RuntimeText(RuntimeTextKey::kNoencontrado);
+  if (UserPrompts* prompts = Prompts(pass_unattended_); prompts != nullptr) {
+    prompts->Message(pass_reason_);
   }
   EndPassWith(PassOutcome::kNothingFound);
 }
@@ -256,15 +275,26 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
                      error);
 }
 
-void DownloadSession::ShowError(const QString& text) {
-  if (context_.prompts != nullptr) {
-    context_.prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
-                              UserPrompts::Icon::kCritical);
+void DownloadSession::ShowError(const QString& text) { ShowError(text, pass_unattended_); }
+
+void DownloadSession::ShowError(const QString& text, bool unattended) {
+  if (unattended) pass_reason_ = text;
+  if (UserPrompts* prompts = Prompts(unattended); prompts != nullptr) {
+    prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                     UserPrompts::Icon::kCritical);
   }
 }
 
+UserPrompts* DownloadSession::Prompts(bool unattended) {
+  // Without prompts of the user's there is no one to save for, unattended or not.
+  if (context_.prompts == nullptr) return nullptr;
+  return unattended ? unattended_prompts_.get() : context_.prompts;
+}
+
 void DownloadSession::AddToHistory() {
-  if (!AppendHistory(page_address_, QDateTime::currentDateTime(), context_.prompts)) {
+  // A history that cannot be written is no failure of an unattended pass.
+  if (!AppendHistory(page_address_, QDateTime::currentDateTime(),
+                     pass_unattended_ ? nullptr : context_.prompts)) {
     qCWarning(lcDownload) << "could not add the page to the history";
   }
 }
@@ -320,9 +350,12 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
     end(PassOutcome::kFailed);
     return;
   }
+  // The next pass may begin before this save ends (it may end at once, too): the save keeps
+  // this pass's prompts.
+  save_unattended_ = pass_unattended_;
   transfer_.Save({TempFile(), DownloadFolder(), video_title_, resolver_.SiteKey(),
                   resolver_.YouTubeQuality(), channel, saved_suffix_},
-                 *context_.prompts);
+                 *Prompts(pass_unattended_));
 }
 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
@@ -330,7 +363,7 @@ void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
   PassOutcome outcome = PassOutcome::kSaved;
   if (!saved.saved && !saved.error.isEmpty()) {
     qCDebug(lcDownload) << "the fetched file could not be saved:" << saved.error;
-    ShowError(saved.error);
+    ShowError(saved.error, save_unattended_);
     outcome = PassOutcome::kFailed;
   } else if (!saved.saved) {
     qCDebug(lcDownload) << "the fetched file was not saved: no name was given";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -88,6 +89,14 @@ class DownloadSession : public QObject {
   // The last value sent for each display.
   QString DisplayText(DownloadDisplay display) const;
 
+  // The next pass that begins runs with nobody to ask: it shows no message and asks nothing.
+  // A failure's message becomes PassReason(), a taken name takes the numbered name that
+  // Cancel gives, and a question is answered Cancel. Passes after it ask again.
+  void SetNextPassUnattended(bool unattended) { next_pass_unattended_ = unattended; }
+  bool PassUnattended() const { return pass_unattended_; }
+  // What the last pass told, or would have told, the user when it did not save a file.
+  QString PassReason() const { return pass_reason_; }
+
  Q_SIGNALS:
   void PassRunningChanged(bool running);
   // Once per pass started by RequestDownload() or BeginPass(), as it ends; a restart on another
@@ -147,7 +156,11 @@ class DownloadSession : public QObject {
   // When the options ask for them, the subtitles of a video yt-dlp found go beside it.
   void SaveSubtitles(const QString& video_file);
   void AddToHistory();
+  // Shown to the user, or kept as PassReason() when nobody watches.
   void ShowError(const QString& text);
+  void ShowError(const QString& text, bool unattended);
+  // The user's prompts, or the answers of an unattended pass; none without the user's.
+  UserPrompts* Prompts(bool unattended);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
   QString TempFile() const;
@@ -168,4 +181,10 @@ class DownloadSession : public QObject {
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
   QJsonObject subtitles_;     // of the video yt-dlp found in this pass
+  bool next_pass_unattended_ = false;
+  bool pass_unattended_ = false;
+  bool save_unattended_ = false;  // of the save under way
+  QString pass_reason_;
+  // Answers for an unattended pass, telling its messages to pass_reason_.
+  std::unique_ptr<UserPrompts> unattended_prompts_;
 };

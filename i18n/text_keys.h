@@ -67,6 +67,13 @@ enum class RuntimeTextKey {
   kErrorcola,       // the queue status of an entry whose download failed
   kDirecciones,     // the queue's address list, for screen readers
   kEstados,         // the queue's status list, for screen readers
+  kColaquitar,      // the queue menu: remove the chosen entries
+  kColareintentar,  // the queue menu: try a failed entry again now
+  kColasubir,       // the queue menu: move the chosen entry up
+  kColabajar,       // the queue menu: move the chosen entry down
+  kCopiados,        // the options window's tick for the clipboard watch
+  kCopiadocaja,     // notice: a copied address went into the address box
+  kCopiadocola,     // notice: a copied address went onto the queue
   kSubirnoabre,     // the chosen video cannot be opened (its path and the reason follow)
   kSubirvacio,      // the chosen video is empty (its path follows)
   kSubirnoleer,     // the video could not be read while sending (the reason follows)

@@ -165,6 +165,34 @@ void MenuWindow::BuildBrowserMenu() {
 void MenuWindow::BuildQueueMenu() {
   queue_menu_ = new QMenu(this);
   queue_menu_->setObjectName(u"menu4"_s);
+  // Each for the entries chosen in the queue's lists.
+  const auto chosen = [this](void (QueueWindow::*act)()) {
+    return [this, act] {
+      if (links_.queue != nullptr) (links_.queue->*act)();
+    };
+  };
+  QAction* remove = AddItem(queue_menu_, "colaquitar", RuntimeText(RuntimeTextKey::kColaquitar),
+                            chosen(&QueueWindow::RemoveChosen));
+  QAction* retry =
+      AddItem(queue_menu_, "colareintentar", RuntimeText(RuntimeTextKey::kColareintentar),
+              chosen(&QueueWindow::RetryChosen));
+  QAction* up = AddItem(queue_menu_, "colasubir", RuntimeText(RuntimeTextKey::kColasubir),
+                        chosen(&QueueWindow::MoveChosenUp));
+  QAction* down = AddItem(queue_menu_, "colabajar", RuntimeText(RuntimeTextKey::kColabajar),
+                          chosen(&QueueWindow::MoveChosenDown));
+  connect(queue_menu_, &QMenu::aboutToShow, this, [this, remove, retry, up, down] {
+    // In the language chosen since the menu was built.
+    remove->setText(RuntimeText(RuntimeTextKey::kColaquitar));
+    retry->setText(RuntimeText(RuntimeTextKey::kColareintentar));
+    up->setText(RuntimeText(RuntimeTextKey::kColasubir));
+    down->setText(RuntimeText(RuntimeTextKey::kColabajar));
+    const QueueWindow* queue = links_.queue;
+    remove->setEnabled(queue != nullptr && !queue->ChosenRows().isEmpty());
+    retry->setEnabled(queue != nullptr && queue->CanRetryChosen());
+    up->setEnabled(queue != nullptr && queue->CanMoveChosen(-1));
+    down->setEnabled(queue != nullptr && queue->CanMoveChosen(1));
+  });
+  queue_menu_->addSeparator();
   AddItem(queue_menu_, "borrarlista", u"Borrar listas"_s, [this] {
     if (links_.queue != nullptr) links_.queue->ClearLists();
   });

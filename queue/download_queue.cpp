@@ -1,5 +1,6 @@
 #include "queue/download_queue.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "queue/main_window_link.h"
@@ -14,23 +15,35 @@ DownloadQueue::DownloadQueue(MainWindowLink& main_window, QString file_path, int
   timer_.setInterval(poll_ms);
   connect(&timer_, &QTimer::timeout, this, &DownloadQueue::Tick);
   connect(&main_window_, &MainWindowLink::PassEnded, this, &DownloadQueue::OnPassEnded);
+  connect(&main_window_, &MainWindowLink::Progress, this, &DownloadQueue::OnProgress);
 }
 
 DownloadQueue::~DownloadQueue() { Save(); }
 
 void DownloadQueue::Load() {
   timer_.stop();
-  entries_ = ReadQueueFile(file_path_);
+  entries_.clear();
+  QStringList waiting;
+  bool all_waiting = true;
+  for (QueueFileEntry& read : ReadQueueFile(file_path_)) {
+    all_waiting = all_waiting && read.status != kQueueDone;
+    waiting << read.address;
+    entries_.append({std::move(read.address), std::move(read.status), {}, -1, ++last_id_});
+  }
   ResetRun();
-  written_.reset();
+  // The file reads as these entries, so an add may append to it; a line read as done would
+  // stay in it, so then the next change rewrites it.
+  written_ = all_waiting ? std::optional<QStringList>(waiting) : std::nullopt;
   loaded_ = true;
+  Q_EMIT RowsReset();
   Q_EMIT Changed();
 }
 
 void DownloadQueue::ResetRun() {
-  next_index_ = 0;
   selected_ = -1;
   started_ = false;
+  started_id_ = 0;
+  retry_id_ = 0;
   outcome_.reset();
   paused_ = false;
   pause_visible_ = false;
@@ -46,6 +59,7 @@ void DownloadQueue::Unload() {
   loaded_ = false;
   entries_.clear();
   ResetRun();
+  Q_EMIT RowsReset();
   Q_EMIT Changed();
 }
 
@@ -61,6 +75,21 @@ QStringList DownloadQueue::Statuses() const {
   return statuses;
 }
 
+int DownloadQueue::NextIndex() const {
+  if (const int retry = RowOf(retry_id_); retry >= 0 && !entries_[retry].reached) return retry;
+  const auto next = std::find_if(entries_.cbegin(), entries_.cend(),
+                                 [](const Entry& entry) { return !entry.reached; });
+  return static_cast<int>(next - entries_.cbegin());
+}
+
+int DownloadQueue::RowOf(quint64 id) const {
+  if (id == 0) return -1;
+  for (int row = 0; row < entries_.size(); ++row) {
+    if (entries_[row].id == id) return row;
+  }
+  return -1;
+}
+
 void DownloadQueue::SetEntryText(const QString& text) {
   if (text == entry_text_) return;
   entry_text_ = text;
@@ -72,6 +101,7 @@ bool DownloadQueue::Add() {
   const QString address = entry_text_;
   entry_text_.clear();
   Append(address);
+  Q_EMIT Changed();
   return true;
 }
 
@@ -81,28 +111,36 @@ void DownloadQueue::AddExternal(const QString& address) {
 }
 
 void DownloadQueue::Append(const QString& address) {
-  entries_.append({address, kQueueWaiting.toString()});
-  ListsChanged();
+  entries_.append({address, kQueueWaiting.toString(), {}, -1, ++last_id_});
+  Save();
+  Q_EMIT RowsInserted(static_cast<int>(entries_.size() - 1), 1);
 }
 
 void DownloadQueue::MarkStartedEntry() {
   if (!started_) return;
   started_ = false;
-  const int index = next_index_ - 1;
-  if (index < 0 || index >= entries_.size()) return;
+  const int index = RowOf(started_id_);
+  const std::optional<PassOutcome> outcome = std::exchange(outcome_, std::nullopt);
+  if (index < 0) return;
+  Entry& entry = entries_[index];
   // Only a saved file counts as downloaded: anything else stays waiting in the file for the
-  // next run, and NextIndex has moved past it for this one.
-  if (outcome_ != PassOutcome::kSaved)
+  // next run, and this run goes on past it.
+  const bool saved = outcome == PassOutcome::kSaved;
+  if (!saved) {
     qCDebug(lcQueue) << "entry" << index + 1 << "not downloaded; it stays waiting in the file";
-  entries_[index].status = (outcome_ == PassOutcome::kSaved ? kQueueDone : kQueueError).toString();
-  outcome_.reset();
-  ListsChanged();
+  }
+  entry.status = (saved ? kQueueDone : kQueueError).toString();
+  entry.reason = saved ? QString() : outcome_reason_;
+  entry.percent = -1;
+  Save();
+  Q_EMIT RowChanged(index);
 }
 
 void DownloadQueue::Step() {
   main_window_.SetAddressReadOnly(true);
   MarkStartedEntry();
-  if (next_index_ > entries_.size() - 1) {
+  const int index = NextIndex();
+  if (index >= entries_.size()) {
     timer_.stop();
     main_window_.SetAddressReadOnly(false);
     pause_visible_ = false;
@@ -114,29 +152,44 @@ void DownloadQueue::Step() {
   // A pass of its own may be running in the main window: the tick starts the entry once it
   // has ended, rather than rewrite the address under it and count its outcome as this entry's.
   if (main_window_.AddressBoxEnabled()) {
-    const int index = next_index_;
+    Entry& entry = entries_[index];
     started_ = true;
+    started_id_ = entry.id;
+    if (retry_id_ == entry.id) retry_id_ = 0;
     outcome_.reset();
-    main_window_.SetAddress(entries_[index].address);
-    ++next_index_;
-    entries_[index].status = kQueueDownloading.toString();
-    main_window_.PressDownload();
+    outcome_reason_.clear();
+    entry.reached = true;
+    entry.status = kQueueDownloading.toString();
+    entry.reason.clear();
+    entry.percent = -1;
+    main_window_.SetAddress(entry.address);
+    Q_EMIT RowChanged(index);
+    main_window_.PressDownloadUnattended();
   }
   timer_.start();
   pause_visible_ = true;
-  ListsChanged();
+  Q_EMIT Changed();
 }
 
 void DownloadQueue::Tick() {
   if (!main_window_.AddressBoxEnabled()) return;
-  // The box is enabled again before the file is saved (which may ask for another name);
-  // the pass reports once that is over.
+  // The box is enabled again before the file is saved; the pass reports once that is over.
   if (started_ && !outcome_) return;
   Step();
 }
 
-void DownloadQueue::OnPassEnded(PassOutcome outcome) {
-  if (started_ && !outcome_) outcome_ = outcome;
+void DownloadQueue::OnPassEnded(PassOutcome outcome, const QString& reason) {
+  if (!started_ || outcome_) return;
+  outcome_ = outcome;
+  outcome_reason_ = reason;
+}
+
+void DownloadQueue::OnProgress(int percent) {
+  if (!started_ || outcome_) return;
+  const int row = RowOf(started_id_);
+  if (row < 0 || entries_[row].percent == percent) return;
+  entries_[row].percent = percent;
+  Q_EMIT RowChanged(row);
 }
 
 void DownloadQueue::Pause() {
@@ -157,15 +210,62 @@ void DownloadQueue::Select(int index) {
 
 void DownloadQueue::ClearLists() {
   entries_.clear();
-  next_index_ = 0;
   started_ = false;
+  started_id_ = 0;
+  retry_id_ = 0;
   outcome_.reset();
   selected_ = -1;
-  ListsChanged();
+  Save();
+  Q_EMIT RowsReset();
+  Q_EMIT Changed();
 }
 
-void DownloadQueue::ListsChanged() {
+void DownloadQueue::Remove(QList<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [this](int row) { return row < 0 || row >= entries_.size(); }),
+             rows.end());
+  if (rows.isEmpty()) return;
+  // From the last, so the rows still to go keep their indices.
+  for (auto row = rows.crbegin(); row != rows.crend(); ++row) entries_.removeAt(*row);
   Save();
+  for (auto row = rows.crbegin(); row != rows.crend(); ++row) Q_EMIT RowsRemoved(*row, 1);
+  selected_ = entries_.isEmpty() ? -1 : std::min<int>(rows.first(), entries_.size() - 1);
+  Q_EMIT Changed();
+}
+
+bool DownloadQueue::CanRetry(int row) const {
+  return row >= 0 && row < entries_.size() && entries_[row].status == kQueueError;
+}
+
+void DownloadQueue::Retry(int row) {
+  if (!CanRetry(row)) return;
+  Entry& entry = entries_[row];
+  entry.status = kQueueWaiting.toString();
+  entry.reason.clear();
+  entry.reached = false;
+  retry_id_ = entry.id;
+  Q_EMIT RowChanged(row);
+  if (!pause_visible_) {
+    Step();
+  } else {
+    Q_EMIT Changed();
+  }
+}
+
+void DownloadQueue::MoveUp(int row) { Swap(row, row - 1); }
+
+void DownloadQueue::MoveDown(int row) { Swap(row, row + 1); }
+
+void DownloadQueue::Swap(int row, int other) {
+  if (row < 0 || other < 0 || row >= entries_.size() || other >= entries_.size()) return;
+  entries_.swapItemsAt(row, other);
+  Save();
+  Q_EMIT RowChanged(row);
+  Q_EMIT RowChanged(other);
+  // The selection goes with the entry moved.
+  if (selected_ == row) selected_ = other;
   Q_EMIT Changed();
 }
 
@@ -173,16 +273,25 @@ bool DownloadQueue::Save() {
   // Before the load the lists are not the file's: writing them would empty it.
   if (!loaded_) return false;
   QStringList waiting;
+  waiting.reserve(entries_.size());
   for (const Entry& entry : entries_) {
     if (entry.status != kQueueDone) waiting << entry.address;
   }
   if (written_ == waiting) return true;
-  const bool written = WriteQueueFile(file_path_, waiting);
-  write_notice_.Written(file_path_, written, errno);
+  bool written = false;
+  // An add is one line at the end: no need to write the lines before it again.
+  if (written_ && waiting.size() == written_->size() + 1 &&
+      std::equal(written_->cbegin(), written_->cend(), waiting.cbegin())) {
+    written = AppendQueueFile(file_path_, waiting.last());
+  }
+  if (!written) written = WriteQueueFile(file_path_, waiting);
+  const int error_number = errno;
+  write_notice_.SetPrompts(pause_visible_ ? nullptr : prompts_);
+  write_notice_.Written(file_path_, written, error_number);
   if (!written) {
     qCDebug(lcQueue) << "queue file not written; the last one stays:" << file_path_;
     return false;
   }
-  written_ = waiting;
+  written_ = std::move(waiting);
   return true;
 }

@@ -19,8 +19,10 @@ class MainWindowAdapter : public MainWindowLink {
   void SetAddress(const QString& address) override;
   void SetAddressReadOnly(bool read_only) override;
   void PressDownload() override;
+  void PressDownloadUnattended() override;
 
  private:
   QLineEdit* address_box_;
   QAbstractButton* download_button_;
+  DownloadSession& session_;
 };

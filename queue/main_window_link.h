@@ -19,8 +19,13 @@ class MainWindowLink : public QObject {
   // Read-only keeps the box's enabled state: the user just cannot edit it.
   virtual void SetAddressReadOnly(bool read_only) = 0;
   virtual void PressDownload() = 0;
+  // The same press for a pass that nobody watches: it shows no message and asks nothing (a
+  // taken name gets a numbered one); its failure's reason comes with PassEnded.
+  virtual void PressDownloadUnattended() { PressDownload(); }
 
  Q_SIGNALS:
-  // Once per pass, whoever started it.
-  void PassEnded(PassOutcome outcome);
+  // Once per pass, whoever started it; `reason` says why nothing was saved, when known.
+  void PassEnded(PassOutcome outcome, const QString& reason = QString());
+  // The running pass's percentage, 0 to 100.
+  void Progress(int percent);
 };

@@ -44,6 +44,10 @@ QString StoredQueueAddress(const QString& address) {
   return stored;
 }
 
+bool AppendQueueFile(const QString& path, const QString& address) {
+  return AppendListRecord(path, {StoredQueueAddress(address), QStringLiteral("Espere...")});
+}
+
 bool WriteQueueFile(const QString& path, const QStringList& addresses) {
   QList<ListRecord> records;
   records.reserve(addresses.size());

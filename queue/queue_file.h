@@ -21,5 +21,10 @@ QList<QueueFileEntry> ReadQueueFile(const QString& path);
 // Windows-1252 lacks as the %-escapes of its UTF-8 bytes.
 bool WriteQueueFile(const QString& path, const QStringList& addresses);
 
+// Adds one waiting line at the end, stored as WriteQueueFile stores it, without touching the
+// lines before it: a last line torn by an earlier crash stays a line of its own, which the
+// reader passes over. On failure the file keeps its former length.
+bool AppendQueueFile(const QString& path, const QString& address);
+
 // The address as WriteQueueFile stores it.
 QString StoredQueueAddress(const QString& address);

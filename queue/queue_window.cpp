@@ -1,6 +1,10 @@
 #include "queue/queue_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -8,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,27 +26,30 @@
 #include "download/thumbnails.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
+#include "queue/arriving_address.h"
 
 namespace {
 
-QString StatusText(const QString& status) {
-  if (status == kQueueWaiting) return RuntimeText(RuntimeTextKey::kEsper);
-  if (status == kQueueDownloading) return RuntimeText(RuntimeTextKey::kDescar);
-  if (status == kQueueDone) return RuntimeText(RuntimeTextKey::kDescargado);
-  if (status == kQueueError) return RuntimeText(RuntimeTextKey::kErrorcola);
-  return status;
+QString StatusText(const QueueRow& row) {
+  if (row.status == kQueueWaiting) return RuntimeText(RuntimeTextKey::kEsper);
+  if (row.status == kQueueDownloading) {
+    const QString text = RuntimeText(RuntimeTextKey::kDescar);
+    return row.percent < 0 ? text
+                           : text + u' ' + QString::number(row.percent) + QStringLiteral(" %");
+  }
+  if (row.status == kQueueDone) return RuntimeText(RuntimeTextKey::kDescargado);
+  if (row.status == kQueueError) return RuntimeText(RuntimeTextKey::kErrorcola);
+  return row.status;
 }
 
-// Rebuilds `list` only when its texts differ, so the selection and scroll position stay.
-void ShowTexts(QListWidget* list, const QStringList& texts) {
-  bool same = list->count() == texts.size();
-  for (int i = 0; same && i < texts.size(); ++i) same = list->item(i)->text() == texts[i];
-  if (same) return;
-  const QSignalBlocker blocker(list);
-  const int row = list->currentRow();
-  list->clear();
-  list->addItems(texts);
-  if (row < list->count()) list->setCurrentRow(row);
+void ShowRow(QListWidgetItem* address, QListWidgetItem* status, const QueueRow& row) {
+  if (address->text() != row.address) address->setText(row.address);
+  const QString text = StatusText(row);
+  if (status->text() != text) status->setText(text);
+  // Why it failed, where a pointer or a screen reader finds it.
+  for (QListWidgetItem* item : {address, status}) {
+    if (item->toolTip() != row.reason) item->setToolTip(row.reason);
+  }
 }
 
 // Half the size of a thumbnail: the queue is a list of addresses first.
@@ -67,6 +75,7 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
       open_folder_(std::move(open_folder)),
       appearance_(appearance) {
   setObjectName(QStringLiteral("Form14"));
+  setAcceptDrops(true);
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   resize(560, 360);
   queue_->SetPrompts(&prompts_);
@@ -74,6 +83,11 @@ QueueWindow::QueueWindow(MainWindowLink& main_window,
   CloseOnEscape(*this);
   OpenMenuOnKeys(*this, [this](QPoint at) { Q_EMIT QueueMenuRequested(at); });
   connect(queue_, &DownloadQueue::Changed, this, &QueueWindow::ShowQueue);
+  connect(queue_, &DownloadQueue::RowsReset, this, &QueueWindow::ShowAllRows);
+  connect(queue_, &DownloadQueue::RowsInserted, this, &QueueWindow::InsertRows);
+  connect(queue_, &DownloadQueue::RowsRemoved, this, &QueueWindow::RemoveRows);
+  connect(queue_, &DownloadQueue::RowChanged, this, &QueueWindow::ShowRowAt);
+  ShowAllRows();
   ShowQueue();
 }
 
@@ -88,6 +102,8 @@ void QueueWindow::BuildControls() {
   entry_box_ = new QLineEdit(queue_->EntryText(), this);
   entry_box_->setObjectName(QStringLiteral("Text1"));
   entry_box_->installEventFilter(this);
+  // A dropped address goes onto the queue, checked, rather than into the box's text.
+  entry_box_->setAcceptDrops(false);
   entry_label_->setBuddy(entry_box_);
   add_button_ = new QPushButton(this);
   add_button_->setObjectName(QStringLiteral("Command3"));
@@ -102,7 +118,12 @@ void QueueWindow::BuildControls() {
       Q_EMIT QueueMenuRequested(list->viewport()->mapToGlobal(at));
     });
     connect(list, &QListWidget::currentRowChanged, queue_, &DownloadQueue::Select);
+    list->installEventFilter(this);
+    // One line each: a long queue is laid out without measuring every row.
+    list->setUniformItemSizes(true);
   }
+  // Several entries are chosen in the address list; the status list follows its current row.
+  address_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   // Side by side, entry i beside its status: the two scroll as one, also while a list's
   // range is still being laid out.
@@ -209,23 +230,29 @@ void QueueWindow::SetThumbnails(ThumbnailCache* thumbnails) {
 }
 
 void QueueWindow::ShowPictures(const QString& page_address) {
-  if (thumbnails_ == nullptr) return;
-  for (int i = 0; i < status_list_->count(); ++i) {
-    QListWidgetItem* status = status_list_->item(i);
-    if (status->icon().isNull()) status->setIcon(BlankIcon(1));
-  }
-  for (int i = 0; i < address_list_->count(); ++i) {
-    QListWidgetItem* item = address_list_->item(i);
-    if (item->data(kPictureShownRole).toBool()) continue;
-    if (!page_address.isEmpty() && item->text() != page_address) continue;
-    const QImage picture = thumbnails_->Picture(item->text());
-    if (picture.isNull()) {
-      if (item->icon().isNull()) item->setIcon(BlankIcon(kQueuePictureSize.width()));
-      continue;
+  for (int row = 0; row < address_list_->count(); ++row) {
+    if (page_address.isEmpty() || address_list_->item(row)->text() == page_address) {
+      ShowPictureAt(row);
     }
-    item->setIcon(QIcon(QPixmap::fromImage(picture)));
-    item->setData(kPictureShownRole, true);
   }
+}
+
+void QueueWindow::ShowPictureAt(int row) {
+  QListWidgetItem* item = address_list_->item(row);
+  QListWidgetItem* status = status_list_->item(row);
+  if (thumbnails_ == nullptr || item == nullptr || status == nullptr) return;
+  // A blank as tall as a picture keeps the status level with its address.
+  if (status->icon().isNull()) status->setIcon(BlankIcon(1));
+  // Rows are re-used when entries move: the role holds the address whose picture is shown.
+  if (item->data(kPictureShownRole).toString() == item->text()) return;
+  const QImage picture = thumbnails_->Picture(item->text());
+  if (picture.isNull()) {
+    item->setIcon(BlankIcon(kQueuePictureSize.width()));
+    item->setData(kPictureShownRole, QVariant());
+    return;
+  }
+  item->setIcon(QIcon(QPixmap::fromImage(picture)));
+  item->setData(kPictureShownRole, item->text());
 }
 
 void QueueWindow::ClearLists() { queue_->ClearLists(); }
@@ -236,14 +263,11 @@ void QueueWindow::OpenDownloadFolder() {
 
 void QueueWindow::ShowQueue() {
   if (entry_box_->text() != queue_->EntryText()) entry_box_->setText(queue_->EntryText());
-  ShowTexts(address_list_, queue_->Addresses());
-  ShowStatuses();
-  ShowPictures();
   const int selected = queue_->Selected();
   for (QListWidget* list : {address_list_, status_list_}) {
     if (list->currentRow() == selected) continue;
     const QSignalBlocker blocker(list);
-    list->setCurrentRow(selected);
+    list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
   }
   download_button_->setEnabled(queue_->StepEnabled());
   pause_button_->setVisible(queue_->PauseVisible());
@@ -251,10 +275,76 @@ void QueueWindow::ShowQueue() {
       RuntimeText(queue_->Paused() ? RuntimeTextKey::kReiniciar : RuntimeTextKey::kPausar));
 }
 
-void QueueWindow::ShowStatuses() {
-  QStringList texts;
-  for (const QString& status : queue_->Statuses()) texts << StatusText(status);
-  ShowTexts(status_list_, texts);
+void QueueWindow::ShowAllRows() {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+  }
+  InsertRows(0, static_cast<int>(queue_->Entries().size()));
+}
+
+void QueueWindow::InsertRows(int first, int count) {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    for (int row = first; row < first + count; ++row) list->insertItem(row, QString());
+  }
+  for (int row = first; row < first + count; ++row) ShowRowAt(row);
+}
+
+void QueueWindow::RemoveRows(int first, int count) {
+  for (QListWidget* list : {address_list_, status_list_}) {
+    const QSignalBlocker blocker(list);
+    for (int i = 0; i < count; ++i) delete list->takeItem(first);
+  }
+}
+
+void QueueWindow::ShowRowAt(int row) {
+  const QList<QueueRow>& rows = queue_->Entries();
+  QListWidgetItem* address = address_list_->item(row);
+  QListWidgetItem* status = status_list_->item(row);
+  if (row < 0 || row >= rows.size() || address == nullptr || status == nullptr) return;
+  ShowRow(address, status, rows[row]);
+  ShowPictureAt(row);
+}
+
+QList<int> QueueWindow::ChosenRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : address_list_->selectionModel()->selectedRows()) {
+    rows << index.row();
+  }
+  if (rows.isEmpty() && queue_->Selected() >= 0) rows << queue_->Selected();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void QueueWindow::RemoveChosen() { queue_->Remove(ChosenRows()); }
+
+bool QueueWindow::CanRetryChosen() const {
+  const QList<int> rows = ChosenRows();
+  return rows.size() == 1 && queue_->CanRetry(rows.first());
+}
+
+void QueueWindow::RetryChosen() {
+  if (CanRetryChosen()) queue_->Retry(ChosenRows().first());
+}
+
+bool QueueWindow::CanMoveChosen(int by) const {
+  const QList<int> rows = ChosenRows();
+  if (rows.size() != 1) return false;
+  const int to = rows.first() + by;
+  return to >= 0 && to < queue_->Entries().size();
+}
+
+void QueueWindow::MoveChosen(int by) {
+  if (!CanMoveChosen(by)) return;
+  const int row = ChosenRows().first();
+  if (by < 0) {
+    queue_->MoveUp(row);
+  } else {
+    queue_->MoveDown(row);
+  }
+  const QSignalBlocker blocker(address_list_);
+  address_list_->setCurrentRow(row + by, QItemSelectionModel::ClearAndSelect);
 }
 
 void QueueWindow::closeEvent(QCloseEvent* event) {
@@ -272,6 +362,11 @@ bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
       // Swallowed only when it added; in an empty box it goes on as usual.
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) && queue_->Add()) return true;
     }
+  } else if ((watched == address_list_ || watched == status_list_) &&
+             event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    RemoveChosen();
+    return true;
   } else if (watched == background_ && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton) {
@@ -279,6 +374,21 @@ bool QueueWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void QueueWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!ArrivingAddresses(event->mimeData()->urls(), event->mimeData()->text()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void QueueWindow::dropEvent(QDropEvent* event) {
+  const QStringList addresses =
+      ArrivingAddresses(event->mimeData()->urls(), event->mimeData()->text());
+  if (addresses.isEmpty()) return;
+  event->acceptProposedAction();
+  EnsureLoaded();
+  for (const QString& address : addresses) queue_->AddExternal(address);
 }
 
 void QueueWindow::resizeEvent(QResizeEvent* event) {

@@ -50,6 +50,18 @@ class QueueWindow : public QWidget {
   // The queue menu's items.
   void ClearLists();
   void OpenDownloadFolder();
+  // For the entries chosen in the lists: the menu's items and the Delete key.
+  void RemoveChosen();
+  void RetryChosen();
+  void MoveChosenUp() { MoveChosen(-1); }
+  void MoveChosenDown() { MoveChosen(1); }
+
+ public:
+  // Whether the menu's items for the chosen entries apply: one failed entry to retry, one
+  // entry with a neighbour on that side to move.
+  bool CanRetryChosen() const;
+  bool CanMoveChosen(int by) const;
+  QList<int> ChosenRows() const;
 
  Q_SIGNALS:
   // A right-button press on the background or either list: the queue menu opens there.
@@ -59,6 +71,9 @@ class QueueWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A link dragged from a browser goes onto the queue.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildControls();
@@ -67,9 +82,14 @@ class QueueWindow : public QWidget {
   // The skin, and its label in place of Label1 showing Label1's caption.
   void ApplySkin();
   void ShowQueue();
-  void ShowStatuses();
   // The pictures of the rows of `page_address`, or of every row when it is empty.
   void ShowPictures(const QString& page_address = QString());
+  void ShowPictureAt(int row);
+  void ShowAllRows();
+  void InsertRows(int first, int count);
+  void RemoveRows(int first, int count);
+  void ShowRowAt(int row);
+  void MoveChosen(int by);
 
   DownloadQueue* queue_;
   QtUserPrompts prompts_{this};  // tells a failed write of the queue file

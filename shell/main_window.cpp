@@ -28,6 +28,7 @@
 #include "queue/queue_window.h"
 #include "settings/app_context.h"
 #include "settings/settings_store.h"
+#include "shell/address_arrivals.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void MainWindow::ConnectSession() {
     found_videos_->SetThumbnails(thumbnails);
     queue_->SetThumbnails(thumbnails);
   }
+  arrivals_ = new AddressArrivals(this, address_box_, queue_);
 }
 
 void MainWindow::ShowDisplay(DownloadDisplay display, const QString& text) {

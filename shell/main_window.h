@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class AddressArrivals;
 class Appearance;
 class FoundVideosWindow;
 class MainWindowSkin;
@@ -93,6 +94,7 @@ class MainWindow : public QWidget {
   MainWindowSkin* skin_ = nullptr;
   QueueWindow* queue_ = nullptr;
   MainWindowLink* link_ = nullptr;
+  AddressArrivals* arrivals_ = nullptr;  // dropped addresses
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
   bool centred_ = false;

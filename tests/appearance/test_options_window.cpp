@@ -16,6 +16,7 @@
 #include "appearance/skin_files.h"
 #include "common/paths.h"
 #include "common/registry.h"
+#include "settings/clipboard_watch.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"
@@ -101,6 +102,7 @@ class OptionsWindowTest : public QObject {
     RegDelete(kLogonRunValue);
     RegDelete(kLanguageValueKey);
     RegDelete(kSubtitlesValueKey);
+    SetClipboardWatchOn(false);
     QFile::remove(Picture());
   }
   void cleanup() { main_.reset(); }
@@ -199,6 +201,29 @@ class OptionsWindowTest : public QObject {
     QVERIFY(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     QCOMPARE(RegRead(kSubtitlesValueKey), std::nullopt);
+    delete window;
+  }
+
+  // Off until the user ticks it; the tick takes effect at once and is shown again next time.
+  void ClipboardWatchFollowsItsTick() {
+    OptionsWindow* window = Open();
+    auto* tick = Child<QCheckBox>(window, "CheckCopiadocaja");
+    QCOMPARE(tick->text(), QStringLiteral("Tomar las direcciones copiadas del portapapeles"));
+    QCOMPARE(tick->accessibleName(), tick->text());
+    QVERIFY(!tick->isChecked());
+    QVERIFY(!ClipboardWatchOn());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+    QVERIFY(ClipboardWatchOn());
+    delete window;
+    window = Open();
+    tick = Child<QCheckBox>(window, "CheckCopiadocaja");
+    QVERIFY(tick->isChecked());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+    QVERIFY(!ClipboardWatchOn());
     delete window;
   }
 

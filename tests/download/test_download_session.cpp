@@ -9,8 +9,11 @@
 #include "tests/download/posted_events.h"
 #include "tests/support/host_settings_override.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -113,6 +116,47 @@ class DownloadSessionTest : public QObject {
     QCOMPARE(QFile(WritableFile("Pagina.html")).size(),
              WatchPage(server_.Url(""), "Mi clip").size() + 2);
     QCOMPARE(Outcomes(), QList<PassOutcome>{PassOutcome::kSaved});
+  }
+
+  // A pass with nobody to ask shows nothing and asks nothing: its failure's message is its
+  // reason, and a taken name takes the next numbered one. The pass after it asks again.
+  void UnattendedPassAsksNobody_data() {
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<PassOutcome>("outcome");
+    QTest::newRow("name taken") << true << true << true << PassOutcome::kSaved;
+    QTest::newRow("transfer fails") << false << true << false << PassOutcome::kFailed;
+    QTest::newRow("save fails") << true << false << false << PassOutcome::kFailed;
+  }
+  void UnattendedPassAsksNobody() {
+    QFETCH(bool, video);
+    QFETCH(bool, folder);
+    QFETCH(bool, taken);
+    QFETCH(PassOutcome, outcome);
+    server_.Route("/watch?v=sinnadie000",
+                  TestHttpResponse::Ok(WatchPage(server_.Url(""), "Sin nadie")));
+    server_.Route("/normal", video ? TestHttpResponse::Ok("FLV") : TestHttpResponse::Status(404));
+    if (taken) QVERIFY(WriteBytes(DownloadFolderFile("Brisol Sin nadie.flv"), "older"));
+    if (!folder) QVERIFY(QDir(DownloadFolder()).removeRecursively());
+    const QString page = server_.Url("/watch?v=sinnadie000");
+    session_->SetNextPassUnattended(true);
+    Download(page);
+    session_->SetNextPassUnattended(false);
+    QTRY_COMPARE(ended_->size(), 1);
+    QCOMPARE(Outcomes(), QList<PassOutcome>{outcome});
+    QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+    QVERIFY(session_->PassUnattended());
+    QCOMPARE(session_->PassReason().isEmpty(), outcome == PassOutcome::kSaved);
+    if (taken) {
+      QCOMPARE(FileBytes(DownloadFolderFile("Brisol Sin nadie.flv")), "older"_ba);
+      QCOMPARE(FileBytes(DownloadFolderFile("Brisol Sin nadie (2).flv")), "FLV"_ba);
+    }
+
+    Download(page);
+    QTRY_COMPARE(ended_->size(), 2);
+    QVERIFY(!session_->PassUnattended());
+    QCOMPARE(prompts_.asked().size(), 1);
   }
 
   // A pasted address with blanks or line ends around it is fetched without them; blanks

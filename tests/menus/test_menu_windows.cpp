@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_http_server.h"
 #include "upload/upload_flow.h"
@@ -133,7 +135,9 @@ class MenuWindowsTest : public QObject {
                  u"restaurarpagina|Restaurar pagina que se abrio ultima vez|unchecked"_s,
              }));
     QCOMPARE(Describe(menus.Menu(u"menu4")),
-             (QStringList{u"borrarlista|Borrar listas"_s, u"-"_s, u"folderopen|Abrir carpeta"_s}));
+             (QStringList{u"colaquitar|Quitar de la lista"_s, u"colareintentar|Reintentar ahora"_s,
+                          u"colasubir|Subir"_s, u"colabajar|Bajar"_s, u"-"_s,
+                          u"borrarlista|Borrar listas"_s, u"-"_s, u"folderopen|Abrir carpeta"_s}));
     QCOMPARE(Describe(menus.Menu(u"menu5")), QStringList{u"borrahisto|Borrar Historial"_s});
 
     // The start applies the language's captions, Spanish defaults without a file.
@@ -146,7 +150,7 @@ class MenuWindowsTest : public QObject {
     QVERIFY(loaded.contains(u"envcoment|Enviar comentarios"_s));
     QVERIFY(loaded.contains(u"salirmat|Salir"_s));
     QVERIFY(loaded.contains(u"historia|Historial de videos descargados"_s));
-    QCOMPARE(Describe(menus.Menu(u"menu4")).front(), u"borrarlista|Borrar listas"_s);
+    QVERIFY(Describe(menus.Menu(u"menu4")).contains(u"borrarlista|Borrar listas"_s));
   }
 
   void QualityMarksFollowTheChoice() {
@@ -186,6 +190,62 @@ class MenuWindowsTest : public QObject {
     QVERIFY(program.settings.PlayWhileLoading());
     program.settings.SetPlayWhileLoading(false);
     QVERIFY(!play->isChecked());
+  }
+
+  // The queue's menu and the Delete key act on the entries chosen with the mouse.
+  void QueueMenuActsOnTheChosenEntries() {
+    Program program;
+    QFile::remove(WritableFile(u"descargas.txt"_s));
+    MainWindow main(program.context);
+    MenuWindow menus(program.context, {&main, nullptr, main.Queue(), nullptr, {}});
+    QueueWindow* queue = main.Queue();
+    queue->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(queue));
+    auto* text1 = queue->findChild<QLineEdit*>(u"Text1"_s);
+    for (const char* address : {"http://a/1", "http://a/2", "http://a/3", "http://a/4"}) {
+      text1->clear();
+      QTest::keyClicks(text1, QString::fromLatin1(address));
+      QTest::keyClick(text1, Qt::Key_Return);
+    }
+    auto* list1 = queue->findChild<QListWidget*>(u"List1"_s);
+    const auto at = [list1](int row) { return list1->visualItemRect(list1->item(row)).center(); };
+    QMenu* menu4 = menus.Menu(u"menu4");
+    // 1: the item was enabled and clicked; 0: it was disabled; -1: the menu did not show.
+    const auto choose = [&](const char* name, int row) {
+      // Through the window, which turns a right click into the context menu's request.
+      QTest::mouseClick(queue->windowHandle(), Qt::RightButton, {},
+                        list1->viewport()->mapTo(queue, at(row)));
+      if (!QTest::qWaitFor([menu4] { return menu4->isVisible(); })) return -1;
+      QAction* item = menus.Item(QString::fromLatin1(name));
+      const bool enabled = item->isEnabled();
+      if (enabled) {
+        QTest::mouseClick(menu4, Qt::LeftButton, {}, menu4->actionGeometry(item).center());
+      } else {
+        menu4->hide();
+      }
+      return QTest::qWaitFor([menu4] { return !menu4->isVisible(); }) ? int{enabled} : -1;
+    };
+
+    // A right click chooses the entry under it, as a left click does.
+    QCOMPARE(choose("colareintentar", 2), 0);  // waiting, not failed
+    QCOMPARE(choose("colasubir", 2), 1);
+    QCOMPARE(queue->Queue().Addresses(),
+             (QStringList{"http://a/1", "http://a/3", "http://a/2", "http://a/4"}));
+    QCOMPARE(list1->currentRow(), 1);
+    QCOMPARE(choose("colabajar", 3), 0);  // the last
+    QCOMPARE(choose("colasubir", 0), 0);  // the first
+
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, at(0));
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+    QCOMPARE(choose("colasubir", 2), 0);  // two chosen: nothing to move
+    QTest::keyClick(list1, Qt::Key_Delete);
+    QCOMPARE(queue->Queue().Addresses(), (QStringList{"http://a/3", "http://a/4"}));
+    QCOMPARE(FileBytes(WritableFile(u"descargas.txt"_s)),
+             "\"http://a/3\",\"Espere...\"\r\n\"http://a/4\",\"Espere...\"\r\n"_ba);
+    QCOMPARE(choose("colaquitar", 1), 1);
+    QCOMPARE(queue->Queue().Addresses(), QStringList{"http://a/3"});
+    queue->close();
+    QFile::remove(WritableFile(u"descargas.txt"_s));
   }
 
   void BothOpenFolderItemsOpenTheSameFolder() {

@@ -17,11 +17,16 @@ class ScriptedMainWindow : public MainWindowLink {
     pressed_ << address_;
     enabled_ = false;
   }
+  void PressDownloadUnattended() override {
+    PressDownload();
+    ++unattended_;
+  }
 
   // The pass ends: the box enabled again, then the outcome (left out: not reported yet).
-  void EndPass(std::optional<PassOutcome> outcome = PassOutcome::kSaved) {
+  void EndPass(std::optional<PassOutcome> outcome = PassOutcome::kSaved,
+               const QString& reason = QString()) {
     enabled_ = true;
-    if (outcome) Q_EMIT PassEnded(*outcome);
+    if (outcome) Q_EMIT PassEnded(*outcome, reason);
   }
   // A pass the queue did not start, as the user's own.
   void StartOwnPass() { enabled_ = false; }
@@ -30,10 +35,13 @@ class ScriptedMainWindow : public MainWindowLink {
   bool read_only() const { return read_only_; }
   // The address in the box at each press of "Descargar".
   const QStringList& pressed() const { return pressed_; }
+  // How many of those presses were for a pass with nobody to ask.
+  int unattended() const { return unattended_; }
 
  private:
   bool enabled_ = true;
   bool read_only_ = false;
   QString address_ = QStringLiteral("http://");
   QStringList pressed_;
+  int unattended_ = 0;
 };

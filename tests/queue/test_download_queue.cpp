@@ -1,5 +1,6 @@
 // The queue's rules without a window: a scripted main window, a real descargas.txt.
 #include <cerrno>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,12 @@ QByteArray Waiting(std::initializer_list<const char*> addresses) {
   for (const char* address : addresses)
     bytes += "\"" + QByteArray(address) + "\",\"Espere...\"\r\n";
   return bytes;
+}
+
+// A whole-file save puts a new file in place; an append keeps the same one.
+ino_t Inode(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 }  // namespace
@@ -96,6 +103,35 @@ class DownloadQueueTest : public QObject {
              Waiting({"http://old", "http://a", "http://b", "http://c", "http://d"}));
   }
 
+  // A run asks nobody: a write that fails during it is only kept for later, and the next
+  // change writes the file; a failure outside a run is told as before.
+  void RunTellsNoFailedWrite() {
+    ScriptedPrompts prompts;
+    queue_->SetPrompts(&prompts);
+    Fill({"http://a"});
+    queue_->Step();
+    {
+      const FileSizeLimit limit(FileBytes(file_).size());
+      QVERIFY(limit.Active());
+      queue_->SetEntryText(u"http://b"_s);
+      QVERIFY(queue_->Add());
+    }
+    QCOMPARE(FileBytes(file_), Waiting({"http://a"}));
+    QVERIFY(prompts.asked().isEmpty());
+    main_->EndPass();
+    queue_->Tick();
+    QCOMPARE(FileBytes(file_), Waiting({"http://b"}));
+    main_->EndPass();
+    queue_->Tick();
+    QVERIFY(!queue_->PauseVisible());
+    {
+      const FileSizeLimit limit(0);
+      queue_->SetEntryText(u"http://c"_s);
+      QVERIFY(queue_->Add());
+    }
+    QCOMPARE(prompts.asked().size(), 1);
+  }
+
   void FirstStepStartsEntryZero() {
     Fill({"http://a", "http://b"});
     QVERIFY(queue_->StepEnabled());
@@ -152,6 +188,104 @@ class DownloadQueueTest : public QObject {
     QCOMPARE(main_->pressed().size(), 3);
     QCOMPARE(queue_->Statuses()[1], status);
     QVERIFY(!main_->read_only());
+  }
+
+  // Entries removed and moved while one downloads: each pass's outcome lands on its own
+  // entry, the run reaches every entry left, and the file keeps the list's order.
+  void ChosenEntriesMoveAndGoWhileARunGoesOn() {
+    Fill({"http://a", "http://b", "http://c", "http://d"});
+    queue_->Step();
+    QCOMPARE(main_->unattended(), 1);
+    queue_->Remove({2, 7, 2});  // c; the rest are outside the list or twice
+    QCOMPARE(queue_->Addresses(), (QStringList{"http://a", "http://b", "http://d"}));
+    queue_->Select(0);
+    queue_->MoveDown(0);  // the running entry
+    QCOMPARE(queue_->Selected(), 1);
+    QCOMPARE(FileBytes(file_), Waiting({"http://b", "http://a", "http://d"}));
+    Q_EMIT main_->Progress(42);
+    QCOMPARE(queue_->Entries()[1].percent, 42);
+    QCOMPARE(queue_->Entries()[0].percent, -1);
+    main_->EndPass(PassOutcome::kSaved);
+    queue_->Tick();
+    QCOMPARE(queue_->Statuses(), (QStringList{"Descargando...", "Video descargado", "Espere..."}));
+    QCOMPARE(queue_->Entries()[1].percent, -1);
+    main_->EndPass(PassOutcome::kFailed, u"no answer"_s);
+    queue_->Tick();
+    QCOMPARE(queue_->Statuses()[0], u"Error"_s);
+    QCOMPARE(queue_->Entries()[0].reason, u"no answer"_s);
+    queue_->MoveUp(2);  // d, running, above a
+    queue_->MoveUp(0);  // the first: nothing
+    QCOMPARE(queue_->Addresses(), (QStringList{"http://b", "http://d", "http://a"}));
+    main_->EndPass(PassOutcome::kSaved);
+    queue_->Tick();
+    QCOMPARE(main_->pressed(), (QStringList{"http://a", "http://b", "http://d"}));
+    QCOMPARE(queue_->Statuses(), (QStringList{"Error", "Video descargado", "Video descargado"}));
+    QVERIFY(!queue_->PauseVisible());
+    QCOMPARE(FileBytes(file_), Waiting({"http://b"}));
+    QCOMPARE(main_->unattended(), 3);
+  }
+
+  // A failed entry retried: at once without a run, next in a run however far down it is.
+  void RetryStartsAFailedEntryNow() {
+    Fill({"http://a", "http://b", "http://c"});
+    queue_->Step();
+    main_->EndPass(PassOutcome::kFailed, u"gone"_s);
+    queue_->Tick();
+    QVERIFY(!queue_->CanRetry(1));
+    QVERIFY(queue_->CanRetry(0));
+    queue_->Retry(0);
+    QCOMPARE(queue_->Statuses(), (QStringList{"Espere...", "Descargando...", "Espere..."}));
+    QCOMPARE(queue_->Entries()[0].reason, QString());
+    QCOMPARE(queue_->NextIndex(), 0);
+    main_->EndPass(PassOutcome::kSaved);
+    queue_->Tick();
+    QCOMPARE(main_->pressed(), (QStringList{"http://a", "http://b", "http://a"}));
+    main_->EndPass(PassOutcome::kFailed);
+    queue_->Tick();
+    QCOMPARE(main_->pressed().last(), u"http://c"_s);
+    main_->EndPass(PassOutcome::kSaved);
+    queue_->Tick();
+    QVERIFY(!queue_->PauseVisible());
+    queue_->Retry(0);  // no run: one starts for it alone
+    QVERIFY(queue_->PauseVisible());
+    QCOMPARE(main_->pressed().last(), u"http://a"_s);
+    main_->EndPass(PassOutcome::kSaved);
+    queue_->Tick();
+    queue_->Tick();
+    QCOMPARE(main_->pressed().size(), 5);
+    QVERIFY(!queue_->PauseVisible());
+    QCOMPARE(FileBytes(file_), QByteArray());
+  }
+
+  // The running entry removed: its pass's outcome marks nothing, and the run goes on.
+  void RemovingTheRunningEntryDropsItsOutcome() {
+    Fill({"http://a", "http://b"});
+    queue_->Step();
+    queue_->Select(0);
+    queue_->Remove({0});
+    QCOMPARE(queue_->Selected(), 0);
+    main_->EndPass(PassOutcome::kFailed, u"gone"_s);
+    queue_->Tick();
+    QCOMPARE(main_->pressed(), (QStringList{"http://a", "http://b"}));
+    QCOMPARE(queue_->Statuses(), QStringList{"Descargando..."});
+    QCOMPARE(queue_->Entries()[0].reason, QString());
+  }
+
+  // An add after a crash tore the last line: the torn line stays apart and every whole
+  // record still reads, the new one included; the lines before are not written again.
+  void AddAppendsAfterATornLastLine() {
+    const QByteArray torn = Waiting({"http://a", "http://b"}) + "\"http://c\",\"Esp";
+    QVERIFY(WriteBytes(file_, torn));
+    queue_->Load();
+    QCOMPARE(queue_->Addresses(), (QStringList{"http://a", "http://b"}));
+    const ino_t before = Inode(file_);
+    queue_->AddExternal(u"http://d"_s);
+    QCOMPARE(FileBytes(file_), torn + "\r\n" + Waiting({"http://d"}));
+    QCOMPARE(Inode(file_), before);
+    QCOMPARE(ReadQueueFile(file_).size(), 3);
+    // Any other change writes the whole file, without the torn line.
+    queue_->Remove({0});
+    QCOMPARE(FileBytes(file_), Waiting({"http://b", "http://d"}));
   }
 
   void EntriesAddedDuringARunAreReached() {

@@ -1,0 +1,16 @@
+#include "settings/clipboard_watch.h"
+
+#include "common/registry.h"
+
+namespace {
+
+constexpr QStringView kClipboardWatchKey = u"HKCU\\Software\\Brisol\\VigilarPortapapeles";
+
+}  // namespace
+
+bool ClipboardWatchOn() { return RegRead(kClipboardWatchKey).value_or(QString()) == u"1"; }
+
+bool SetClipboardWatchOn(bool on) {
+  if (on == ClipboardWatchOn()) return true;
+  return RegWrite(kClipboardWatchKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
