@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
 #include "appearance/options_window.h"
@@ -50,6 +51,12 @@ MenuWindow::MenuWindow(AppContext& context, MenuLinks links, QWidget* parent)
   }
   if (links_.queue != nullptr) {
     connect(links_.queue, &QueueWindow::QueueMenuRequested, this, &MenuWindow::PopupQueueMenu);
+  }
+  // Attached, the main menu is the tray icon's own: StatusNotifier hosts show it as a native
+  // menu, and an XEmbed tray pops it up at the right button.
+  if (links_.main_window != nullptr) {
+    if (auto* tray = links_.main_window->findChild<QSystemTrayIcon*>(u"TrayIcon"_s))
+      tray->setContextMenu(main_menu_);
   }
 }
 

@@ -69,3 +69,23 @@ void ShellSession::Unload() {
   }
   if (context_.end_program) context_.end_program();
 }
+
+void ShellSession::PercentShown(const QString& percent) {
+  if (downloads_.PassRunning()) percent_ = percent.trimmed();
+}
+
+void ShellSession::PassRunningChanged() {
+  // The display still holds the last pass's "100 %" when the next one begins.
+  percent_.clear();
+}
+
+QString ShellSession::WindowTitle(const QString& caption) const {
+  if (percent_.isEmpty() || !downloads_.PassRunning()) return caption;
+  return percent_ + QStringLiteral(" - ") + caption;
+}
+
+QString ShellSession::TrayTip(const QString& program_name) const {
+  constexpr int kTrayTipLength = 64;
+  if (percent_.isEmpty() || !downloads_.PassRunning()) return program_name.left(kTrayTipLength);
+  return (program_name + QStringLiteral(" - ") + percent_).right(kTrayTipLength);
+}

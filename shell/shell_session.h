@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class DownloadSession;
 struct AppContext;
 
@@ -35,9 +37,20 @@ class ShellSession {
   // and ends the program.
   void Unload();
 
+  // The percentage display Text4 ("42 %") and the pass's start and end: while a pass runs, the
+  // percentage it last showed leads the caption and follows the tray tip.
+  void PercentShown(const QString& percent);
+  void PassRunningChanged();
+  // `caption` with the running transfer's percentage before it ("42 % - Descargando...").
+  QString WindowTitle(const QString& caption) const;
+  // `program_name`, then the running transfer's percentage; at most 64 characters, as a tray
+  // tip ever held.
+  QString TrayTip(const QString& program_name) const;
+
  private:
   void CheckConnection();
 
   AppContext& context_;
   DownloadSession& downloads_;
+  QString percent_;  // empty until the running pass shows one
 };
