@@ -68,6 +68,9 @@ void OptionsWindow::BuildControls() {
   check1_->setObjectName(QStringLiteral("Check1"));
   check3_ = new QCheckBox(this);
   check3_->setObjectName(QStringLiteral("Check3"));
+  notices_box_ = new QCheckBox(RuntimeText(RuntimeTextKey::kAvisos), this);
+  notices_box_->setObjectName(QStringLiteral("CheckAvisos"));
+  notices_box_->setAccessibleName(notices_box_->text());
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -108,7 +111,8 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(skin_label, 2, 1);
   layout->addWidget(combo2_, 3, 1);
   layout->addWidget(combo1_, 4, 1, Qt::AlignTop);
-  layout->addWidget(command1, 5, 0, 1, 2, Qt::AlignRight);
+  layout->addWidget(notices_box_, 5, 0, 1, 2);
+  layout->addWidget(command1, 6, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
@@ -116,6 +120,7 @@ void OptionsWindow::BuildControls() {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
   });
+  connect(notices_box_, &QCheckBox::toggled, &session_, &OptionsSession::SetNotices);
   for (int i = 0; i < 3; ++i) {
     connect(options_[i], &QRadioButton::toggled, this, [this, i](bool ticked) {
       if (ticked) session_.ChooseLanguage(kLanguages[i]);
@@ -145,6 +150,7 @@ void OptionsWindow::Load() {
   if (const auto language = session_.LanguageShown())
     options_[static_cast<int>(*language)]->setChecked(true);
   check3_->setChecked(session_.MinimisedShown() == OptionsSession::Minimised::kHidesInTray);
+  notices_box_->setChecked(session_.NoticesShown());
 
   // Choosing the stored skin loads and applies it again.
   const int skin =

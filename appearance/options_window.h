@@ -45,6 +45,7 @@ class OptionsWindow : public QWidget {
   ChoosePicture choose_picture_;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check3_ = nullptr;
+  QCheckBox* notices_box_ = nullptr;  // notices of work that ended out of sight
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;

@@ -127,6 +127,8 @@ void DownloadSession::BeginPass() {
   resolver_.NewPass();
   transfer_headers_.clear();
   saved_suffix_.clear();
+  saved_file_.clear();
+  error_shown_.clear();
   Q_EMIT PassRunningChanged(true);
   Q_EMIT CaptionChanged(RuntimeText(RuntimeTextKey::kEsper));
 }
@@ -251,6 +253,7 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
 }
 
 void DownloadSession::ShowError(const QString& text) {
+  error_shown_ = text;
   if (context_.prompts != nullptr) {
     context_.prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
                               UserPrompts::Icon::kCritical);
@@ -322,6 +325,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
   const SaveState save = std::exchange(save_, SaveState::kNone);
   PassOutcome outcome = PassOutcome::kSaved;
+  if (saved.saved && save == SaveState::kReporting) saved_file_ = saved.path;
   if (!saved.saved && !saved.error.isEmpty()) {
     qCDebug(lcDownload) << "the fetched file could not be saved:" << saved.error;
     ShowError(saved.error);

@@ -84,6 +84,11 @@ class DownloadSession : public QObject {
   void BeginPass();
   void EndPass();
 
+  // What the pass that ended last left: the file it saved, or the error it showed; empty
+  // otherwise.
+  QString SavedFile() const { return saved_file_; }
+  QString ErrorShown() const { return error_shown_; }
+
   // The last value sent for each display.
   QString DisplayText(DownloadDisplay display) const;
 
@@ -161,4 +166,6 @@ class DownloadSession : public QObject {
   QString displays_[5];
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
+  QString saved_file_;
+  QString error_shown_;
 };

@@ -379,8 +379,18 @@ constexpr KeyText kRuntime[] = {
     {u"videocambio", u"El video cambió mientras se enviaba"},
     {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},
     {u"noescribelista", u"No se pudo escribir el archivo %1 (%2)"},
+    {u"descargaterminada", u"Descarga terminada"},
+    {u"descargafallida", u"La descarga no terminó"},
+    {u"conversionterminada", u"Conversión terminada"},
+    {u"conversionfallida", u"La conversión no terminó"},
+    {u"subidaterminada", u"Subida terminada"},
+    {u"subidafallida", u"La subida no terminó"},
+    {u"avisoguardado", u"Guardado en %1"},
+    {u"abrircarpeta", u"Abrir carpeta"},
+    {u"reproducir", u"Reproducir"},
+    {u"avisos", u"Avisar al terminar una tarea"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kNoescribelista) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kAvisos) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

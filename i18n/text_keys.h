@@ -210,6 +210,18 @@ enum class RuntimeTextKey {
   kLoginlargo,
   // A list or settings file could not be written; %1: the file, %2: the reason.
   kNoescribelista,
+  // The notices of work that ended while its window was out of sight; %1 is a path.
+  kDescargaterminada,
+  kDescargafallida,
+  kConversionterminada,
+  kConversionfallida,
+  kSubidaterminada,
+  kSubidafallida,
+  kAvisoguardado,
+  kAbrircarpeta,
+  kReproducir,
+  // The options window's tick for those notices.
+  kAvisos,
 };
 
 // Indexed by RuntimeTextKey.

@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 class ProgramValues;
 class SettingsStore;
 class UserPrompts;
+struct DesktopNotice;
 
 // What the program's windows and sessions get from the platform and from each other: built
 // once by the entry (with the real parts) and by tests (with their own). Nothing here owns
@@ -22,6 +23,9 @@ struct AppContext {
   std::function<bool(const QString& file_or_address)> open_with_desktop;
   std::function<bool()> is_online;
   std::function<bool()> tray_available;
+  // Shows a notice of work that ended on the desktop; empty, or without a notification
+  // service, nothing is shown.
+  std::function<void(const DesktopNotice& notice)> show_notice;
   SettingsStore* settings = nullptr;
   ProgramValues* values = nullptr;
   // The program's one network stack with its one cookie jar.

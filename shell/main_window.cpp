@@ -119,6 +119,11 @@ void MainWindow::ConnectSession() {
     ShowProgress();
   });
   connect(&session_, &DownloadSession::DisplayChanged, this, &MainWindow::ShowDisplay);
+  connect(&session_, &DownloadSession::PassEnded, this, [this](PassOutcome outcome) {
+    if (!context_.show_notice) return;
+    const auto notice = shell_.PassNotice(outcome, isVisible(), isMinimized(), isActiveWindow());
+    if (notice) context_.show_notice(*notice);
+  });
   connect(&session_, &DownloadSession::DisplayChanged, this,
           [this](DownloadDisplay display, const QString& text) {
             if (display != DownloadDisplay::kText4) return;
