@@ -236,6 +236,18 @@ class TrayTest : public QObject {
     };
     QTRY_VERIFY_WITH_TIMEOUT(embedded(), 10000);
     const QString id = QString::number(icon->winId());
+    // A click lands on the icon only once the tray has taken it in and shows it.
+    const auto shown_in_tray = [&id] {
+      QProcess info;
+      info.start(u"xwininfo"_s, {u"-id"_s, id, u"-tree"_s, u"-stats"_s});
+      info.waitForFinished();
+      const QByteArray text = info.readAllStandardOutput();
+      const qsizetype parent = text.indexOf("Parent window id:");
+      const QByteArray parent_line = text.mid(parent, text.indexOf('\n', parent) - parent);
+      return parent >= 0 && !parent_line.contains("(the root window)") &&
+             text.contains("Map State: IsViewable");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown_in_tray(), 10000);
     QMenu* menu = program.menus.Menu(u"menumat");
     QVERIFY(QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, id, u"4"_s, u"4"_s,
                                              u"click"_s, u"3"_s}) == 0);
