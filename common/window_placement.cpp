@@ -34,7 +34,12 @@ QSize FrameExtra(const QWidget& window) {
 
 }  // namespace
 
+bool WindowsArePlacedByProgram() {
+  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 void CentreOnScreen(QWidget& window) {
+  if (!WindowsArePlacedByProgram()) return;
   const QRect area = FreeArea(window);
   if (area.isEmpty()) return;
   const QSize outer = window.size() + KnownFrameExtra(window);
@@ -55,6 +60,7 @@ QPoint PlaceInside(const QRect& frame, const QRect& area) {
 }
 
 void ClampToAvailableScreen(QWidget& window, QSize outer) {
+  if (!WindowsArePlacedByProgram()) return;
   const QRect frame(window.pos(), outer.isEmpty() ? window.frameGeometry().size() : outer);
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();

@@ -6,6 +6,11 @@
 
 class QWidget;
 
+// Whether the program may place its top-level windows and keep one above the others. Wayland
+// leaves both to the compositor: there the program neither moves a window nor changes its
+// stacking flag, which would only hide and show it again elsewhere.
+bool WindowsArePlacedByProgram();
+
 // Moves `window` to the middle of the free area of its screen (the primary screen's while it
 // has none), with its frame once that is known, and never past the area's top left: a window
 // larger than the area keeps its title bar on the screen.

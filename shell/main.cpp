@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QuitOnEndSignals();
   QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.dunmora.Dunmora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // Prompts raised without a title bear the program's name.
   SetProgramTitle(MainWindow::ProgramName());
