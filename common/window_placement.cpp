@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -108,4 +111,14 @@ void FitScrolledWindow(QWidget& window, QWidget& surface, const QSize& drawn) {
   }
   const int bar = scroll != nullptr ? scroll->verticalScrollBar()->sizeHint().width() : 0;
   window.setFixedSize(drawn.width() + bar, std::max(free_height, 0));
+}
+
+void PopUpMenu(QMenu& menu, QPoint global_position, const QWidget* under) {
+  const QWidget* over = QApplication::activeWindow();
+  if (over == nullptr && under != nullptr && under->isVisible()) over = under->window();
+  if (over != nullptr && over != &menu && over->windowHandle() != nullptr) {
+    menu.winId();
+    menu.windowHandle()->setTransientParent(over->windowHandle());
+  }
+  menu.popup(global_position);
 }

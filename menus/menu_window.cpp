@@ -9,6 +9,7 @@
 #include "appearance/appearance.h"
 #include "appearance/options_window.h"
 #include "common/user_prompts.h"
+#include "common/window_placement.h"
 #include "converter/converter_window.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
@@ -219,10 +220,18 @@ FeedbackWindow* MenuWindow::Feedback() const { return feedback_; }
 AboutWindow* MenuWindow::About() const { return about_; }
 HistoryWindow* MenuWindow::History() const { return history_; }
 
-void MenuWindow::PopupMainMenu(QPoint global_position) { main_menu_->popup(global_position); }
-void MenuWindow::PopupBrowserMenu(QPoint global_position) { browser_menu_->popup(global_position); }
-void MenuWindow::PopupQueueMenu(QPoint global_position) { queue_menu_->popup(global_position); }
-void MenuWindow::PopupHistoryMenu(QPoint global_position) { history_menu_->popup(global_position); }
+void MenuWindow::PopupMainMenu(QPoint global_position) {
+  PopUpMenu(*main_menu_, global_position, links_.main_window);
+}
+void MenuWindow::PopupBrowserMenu(QPoint global_position) {
+  PopUpMenu(*browser_menu_, global_position);
+}
+void MenuWindow::PopupQueueMenu(QPoint global_position) {
+  PopUpMenu(*queue_menu_, global_position, links_.queue);
+}
+void MenuWindow::PopupHistoryMenu(QPoint global_position) {
+  PopUpMenu(*history_menu_, global_position, history_);
+}
 
 QWidget* MenuWindow::Owner() { return links_.main_window != nullptr ? links_.main_window : this; }
 
