@@ -23,9 +23,6 @@ struct AppContext {
   std::function<bool(const QString& file_or_address)> open_with_desktop;
   std::function<bool()> is_online;
   std::function<bool()> tray_available;
-  // Shows a notice of work that ended on the desktop; empty, or without a notification
-  // service, nothing is shown.
-  std::function<void(const DesktopNotice& notice)> show_notice;
   SettingsStore* settings = nullptr;
   ProgramValues* values = nullptr;
   // The program's one network stack with its one cookie jar.
@@ -33,4 +30,7 @@ struct AppContext {
   HostSettingLookup host_setting;
   // Ends the run (the event loop's quit); tests count the calls.
   std::function<void()> end_program;
+  // Shows a notice of work that ended on the desktop; empty, or without a notification
+  // service, nothing is shown.
+  std::function<void(const DesktopNotice& notice)> show_notice;
 };
