@@ -8,8 +8,10 @@
 
 #include "appearance/appearance.h"
 #include "appearance/options_window.h"
+#include "common/desktop_notice.h"
 #include "common/user_prompts.h"
 #include "common/window_placement.h"
+#include "converter/conversion_notice.h"
 #include "converter/converter_window.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
@@ -260,6 +262,15 @@ void MenuWindow::OpenConverter() {
     converter_->setWindowFlag(Qt::Window);
     converter_->setAttribute(Qt::WA_DeleteOnClose);
     converter_->setWindowTitle(RuntimeText(RuntimeTextKey::kMenuvideo));
+    connect(&converter_->Session(), &ConverterSession::BatchEnded, converter_,
+            [this, window = converter_](int converted, const QString& output, int failed,
+                                        const QString& error) {
+              if (context_.show_notice && context_.settings != nullptr &&
+                  NoticeDue(context_.settings->NoticesWanted(), window->isVisible(),
+                            window->isMinimized(), window->isActiveWindow())) {
+                context_.show_notice(ConversionNotice(converted, output, failed, error));
+              }
+            });
   }
   RaiseOrOpen(converter_);
   if (links_.main_window != nullptr) links_.main_window->hide();
