@@ -16,10 +16,9 @@ test="xvfb xauth dbus openssl desktop-file-utils appstream playerctl"
 test="$test yt-dlp"
 # clang and its fuzzer and sanitizer runtimes: the fuzz harnesses' replays (scripts/replay-fuzz.sh).
 test="$test clang libclang-rt-14-dev"
-# The desktop's services the tray, notice and Wayland tests stand in: an XEmbed tray, a
-# notification server for the screenshots, a headless Wayland compositor, X clicks and
-# window facts.
-test="$test trayer dunst weston xdotool x11-utils imagemagick"
+# What the tray and Wayland tests stand on: an XEmbed tray, a headless Wayland compositor,
+# X clicks and window facts.
+test="$test trayer weston xdotool x11-utils"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
 bench="nginx-light curl time python3 mpv"
 # What scripts/build-deb.sh needs beside the build packages.

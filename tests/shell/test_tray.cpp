@@ -252,10 +252,6 @@ class TrayTest : public QObject {
     QVERIFY(QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, id, u"4"_s, u"4"_s,
                                              u"click"_s, u"3"_s}) == 0);
     QTRY_VERIFY(menu->isVisible());
-    if (qEnvironmentVariableIsSet("DUNMORA_TRAY_SHOT")) {
-      QProcess::execute(u"import"_s,
-                        {u"-window"_s, u"root"_s, qEnvironmentVariable("DUNMORA_TRAY_SHOT")});
-    }
     menu->hide();
     QVERIFY(program.window.isHidden());
     QVERIFY(QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, id, u"4"_s, u"4"_s,
