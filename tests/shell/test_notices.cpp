@@ -32,9 +32,14 @@ class NotificationServer : public QObject {
 
  public:
   QList<Shown> shown;
+  bool markup = false;  // whether the service reads bodies as markup
 
  public Q_SLOTS:
-  Q_SCRIPTABLE QStringList GetCapabilities() { return {u"actions"_s, u"body"_s}; }
+  Q_SCRIPTABLE QStringList GetCapabilities() {
+    QStringList capabilities{u"actions"_s, u"body"_s};
+    if (markup) capabilities << u"body-markup"_s;
+    return capabilities;
+  }
   Q_SCRIPTABLE uint Notify(const QString& app_name, uint, const QString&, const QString& summary,
                            const QString& body, const QStringList& actions,
                            const QVariantMap& hints, int) {
@@ -128,6 +133,7 @@ class NoticesTest : public QObject {
     context_.settings.SetHideWhenMinimised(QString());
     QVERIFY(context_.settings.SetNoticesWanted(true));
     notices_.shown.clear();
+    notices_.markup = false;
     for (const QString& file : QDir(DownloadFolder()).entryList(QDir::Files))
       QFile::remove(DownloadFolder() + u'/' + file);
   }
@@ -159,6 +165,23 @@ class NoticesTest : public QObject {
     Q_EMIT notices_.ActionInvoked(1, u"action0"_s);
     Q_EMIT notices_.ActionInvoked(1, u"action1"_s);
     QTRY_COMPARE(context_.opened.size(), 2);
+  }
+
+  // A service that reads the body as markup gets a path's "&" and "<" as text.
+  void BodyIsEscapedOnlyForAMarkupService_data() {
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("plain") << false << u"/v/a <b> & c.flv"_s;
+    QTest::newRow("markup") << true << u"/v/a &lt;b&gt; &amp; c.flv"_s;
+  }
+  void BodyIsEscapedOnlyForAMarkupService() {
+    QFETCH(bool, markup);
+    QFETCH(QString, body);
+    notices_.markup = markup;
+    notifier_->Show({u"Descarga terminada"_s, u"/v/a <b> & c.flv"_s, false, {}});
+    QTRY_COMPARE(notices_.shown.size(), 1);
+    QCOMPARE(notices_.shown[0].body, body);
+    QCOMPARE(notices_.shown[0].actions, QStringList());
   }
 
   // A failed download says why, and offers nothing to open.
