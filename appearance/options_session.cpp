@@ -139,3 +139,9 @@ void OptionsSession::UsePicture(const QString& chosen) {
   }
   Q_EMIT PictureReplaced();
 }
+
+bool OptionsSession::NoticesShown() const { return settings_.NoticesWanted(); }
+
+void OptionsSession::SetNotices(bool ticked) {
+  if (ticked != settings_.NoticesWanted()) settings_.SetNoticesWanted(ticked);
+}

@@ -46,6 +46,10 @@ class OptionsSession : public QObject {
   static bool SubtitlesSaved();
   static void SetSubtitlesSaved(bool ticked);
   void SetMinimised(Minimised choice);
+  // The desktop notices of work that ended out of sight; written at once, like the log-on
+  // entry, and as silently when the write fails.
+  bool NoticesShown() const;
+  void SetNotices(bool ticked);
   // Held until Accept.
   void ChooseLanguage(Language language) { language_ = language; }
   // "Aceptar": writes the chosen language to the registry, and to LanguageValue when written.

@@ -77,6 +77,9 @@ void OptionsWindow::BuildControls() {
   clipboard_check_ = new QCheckBox(this);
   clipboard_check_->setObjectName(QStringLiteral("CheckCopiadocaja"));
   clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
+  notices_box_ = new QCheckBox(RuntimeText(RuntimeTextKey::kAvisos), this);
+  notices_box_->setObjectName(QStringLiteral("CheckAvisos"));
+  notices_box_->setAccessibleName(notices_box_->text());
 
   auto* frame1 = new QGroupBox(QStringLiteral("Idioma"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
@@ -119,12 +122,14 @@ void OptionsWindow::BuildControls() {
   layout->addWidget(combo1_, 4, 1, Qt::AlignTop);
   layout->addWidget(subtitles_check_, 5, 0, 1, 2);
   layout->addWidget(clipboard_check_, 6, 0, 1, 2);
-  layout->addWidget(command1, 7, 0, 1, 2, Qt::AlignRight);
+  layout->addWidget(notices_box_, 7, 0, 1, 2);
+  layout->addWidget(command1, 8, 0, 1, 2, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   // The ticks below the lists come after them, as they are read.
   setTabOrder(combo1_, subtitles_check_);
   setTabOrder(subtitles_check_, clipboard_check_);
-  setTabOrder(clipboard_check_, command1);
+  setTabOrder(clipboard_check_, notices_box_);
+  setTabOrder(notices_box_, command1);
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
   connect(subtitles_check_, &QCheckBox::toggled, &session_, &OptionsSession::SetSubtitlesSaved);
@@ -137,6 +142,7 @@ void OptionsWindow::BuildControls() {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
   });
+  connect(notices_box_, &QCheckBox::toggled, &session_, &OptionsSession::SetNotices);
   for (int i = 0; i < 3; ++i) {
     connect(options_[i], &QRadioButton::toggled, this, [this, i](bool ticked) {
       if (ticked) session_.ChooseLanguage(kLanguages[i]);
@@ -172,6 +178,7 @@ void OptionsWindow::Load() {
   clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
   clipboard_check_->setAccessibleName(clipboard_check_->text());
   clipboard_check_->setChecked(ClipboardWatchOn());
+  notices_box_->setChecked(session_.NoticesShown());
 
   // Choosing the stored skin loads and applies it again.
   const int skin =

@@ -205,13 +205,30 @@ std::optional<QString> ReadAutostartExec() {
   return std::nullopt;
 }
 
+// The icon the desktop shows beside the entry: the installed theme icon, or a portable
+// AppFolder's own picture by its path.
+QString AutostartIcon() {
+  if (IsInstalledAppFolder()) return QStringLiteral("dunmora");
+  return AppFile(QStringLiteral("icon.ico")).replace(u'\\', QStringLiteral("\\\\"));
+}
+
 bool WriteAutostart(const QString& command) {
+  // The name is the log-on value's own; the desktop's start-up settings list it with what it
+  // is, in the user's language.
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Youtube kelvaro\n"
-                            "Exec=") +
-                        ExecFromCommand(command) + u'\n';
+                            "GenericName=Video downloader in the tray\n"
+                            "GenericName[es]=Descargador de videos en la bandeja\n"
+                            "GenericName[fr]=Téléchargeur de vidéos dans la zone de notification\n"
+                            "Comment=Starts Dunmora in the tray at log-on\n"
+                            "Comment[es]=Inicia Dunmora en la bandeja al iniciar la sesión\n"
+                            "Comment[fr]=Démarre Dunmora dans la zone de notification à "
+                            "l'ouverture de la session\n"
+                            "Icon=") +
+                        AutostartIcon() + QStringLiteral("\nExec=") + ExecFromCommand(command) +
+                        u'\n';
   return WriteWholeFile(AutostartFile(), entry.toUtf8());
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -34,7 +37,12 @@ QSize FrameExtra(const QWidget& window) {
 
 }  // namespace
 
+bool WindowsArePlacedByProgram() {
+  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 void CentreOnScreen(QWidget& window) {
+  if (!WindowsArePlacedByProgram()) return;
   const QRect area = FreeArea(window);
   if (area.isEmpty()) return;
   const QSize outer = window.size() + KnownFrameExtra(window);
@@ -55,6 +63,7 @@ QPoint PlaceInside(const QRect& frame, const QRect& area) {
 }
 
 void ClampToAvailableScreen(QWidget& window, QSize outer) {
+  if (!WindowsArePlacedByProgram()) return;
   const QRect frame(window.pos(), outer.isEmpty() ? window.frameGeometry().size() : outer);
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
@@ -104,4 +113,14 @@ void FitScrolledWindow(QWidget& window, QWidget& surface, const QSize& drawn) {
   }
   const int bar = scroll != nullptr ? scroll->verticalScrollBar()->sizeHint().width() : 0;
   window.setFixedSize(drawn.width() + bar, std::max(free_height, 0));
+}
+
+void PopUpMenu(QMenu& menu, QPoint global_position, const QWidget* under) {
+  const QWidget* over = QApplication::activeWindow();
+  if (over == nullptr && under != nullptr && under->isVisible()) over = under->window();
+  if (over != nullptr && over != &menu && over->windowHandle() != nullptr) {
+    menu.winId();
+    menu.windowHandle()->setTransientParent(over->windowHandle());
+  }
+  menu.popup(global_position);
 }

@@ -4,7 +4,13 @@
 #include <QRect>
 #include <QSize>
 
+class QMenu;
 class QWidget;
+
+// Whether the program may place its top-level windows and keep one above the others. Wayland
+// leaves both to the compositor: there the program neither moves a window nor changes its
+// stacking flag, which would only hide and show it again elsewhere.
+bool WindowsArePlacedByProgram();
 
 // Moves `window` to the middle of the free area of its screen (the primary screen's while it
 // has none), with its frame once that is known, and never past the area's top left: a window
@@ -32,3 +38,8 @@ QWidget* PutOnScrolledSurface(QWidget& window);
 // as much shorter as the free height of its screen asks (beside the frame); a shortened
 // window is wider by the scroll bar.
 void FitScrolledWindow(QWidget& window, QWidget& surface, const QSize& drawn);
+
+// Pops `menu` up at `global_position` as a pop-up of the active window, or of `under` (when
+// shown) while none is active. Wayland makes a menu a pop-up only over a window it shows; the
+// menu's own parent may be a window that is never shown.
+void PopUpMenu(QMenu& menu, QPoint global_position, const QWidget* under = nullptr);

@@ -1,5 +1,7 @@
 #include "converter/converter_session.h"
 
+#include <utility>
+
 #include "common/user_prompts.h"
 #include "converter/converter_command.h"
 #include "converter/converter_log.h"
@@ -181,11 +183,19 @@ void ConverterSession::ConvertStep() {
   animation_.start();
   Q_EMIT Changed();
   // Busy from here on, so no second run can be asked for before this one ends.
+  output_path_ = command->output_path;
   runner_.Start(*command);
 }
 
 void ConverterSession::OnConversionFinished(bool ok, const QString& error) {
   UntickInput();
+  if (ok) {
+    ++converted_;
+    last_output_ = output_path_;
+  } else {
+    ++failed_;
+    last_error_ = error;
+  }
   Q_EMIT ConversionEnded(ok);
   if (!ok) {
     prompts_.Message(
@@ -220,9 +230,15 @@ void ConverterSession::TurnBusy() {
 void ConverterSession::TurnIdle() {
   animation_.stop();
   SetBarWidth(0);
+  const bool was_busy = IsBusy();
   run_state_ = Run::kDone;
   convert_enabled_ = true;
   Q_EMIT Changed();
+  if (!was_busy || converted_ + failed_ == 0) return;
+  const int converted = std::exchange(converted_, 0);
+  const int failed = std::exchange(failed_, 0);
+  Q_EMIT BatchEnded(converted, std::exchange(last_output_, {}), failed,
+                    std::exchange(last_error_, {}));
 }
 
 bool ConverterSession::CloseRefused() {

@@ -92,6 +92,9 @@ class ConverterSession : public QObject {
   void BarChanged(int width_twips);
   // One conversion of the batch has ended; the window plays its sound.
   void ConversionEnded(bool ok);
+  // The batch that was busy is done: `converted` files made, the last of them `last_output`;
+  // `failed` conversions, the last of them failing with `last_error`.
+  void BatchEnded(int converted, const QString& last_output, int failed, const QString& last_error);
 
  private:
   void ConvertStep();
@@ -123,4 +126,10 @@ class ConverterSession : public QObject {
   // The animation's position, in twips; it carries over from one conversion to the next.
   int bar_position_ = 0;
   int bar_width_ = 0;
+  // The batch so far, for BatchEnded.
+  QString output_path_;  // of the conversion running
+  int converted_ = 0;
+  int failed_ = 0;
+  QString last_output_;
+  QString last_error_;
 };

@@ -150,6 +150,8 @@ void DownloadSession::BeginPass() {
   transfer_headers_.clear();
   saved_suffix_.clear();
   subtitles_ = QJsonObject();
+  saved_file_.clear();
+  error_shown_.clear();
   Q_EMIT PassRunningChanged(true);
   Q_EMIT CaptionChanged(RuntimeText(RuntimeTextKey::kEsper));
 }
@@ -278,6 +280,7 @@ void DownloadSession::OnYtDlpDownloaded(bool ok, const QString& extension, const
 void DownloadSession::ShowError(const QString& text) { ShowError(text, pass_unattended_); }
 
 void DownloadSession::ShowError(const QString& text, bool unattended) {
+  error_shown_ = text;
   if (unattended) pass_reason_ = text;
   if (UserPrompts* prompts = Prompts(unattended); prompts != nullptr) {
     prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
@@ -361,6 +364,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
   const SaveState save = std::exchange(save_, SaveState::kNone);
   PassOutcome outcome = PassOutcome::kSaved;
+  if (saved.saved && save == SaveState::kReporting) saved_file_ = saved.path;
   if (!saved.saved && !saved.error.isEmpty()) {
     qCDebug(lcDownload) << "the fetched file could not be saved:" << saved.error;
     ShowError(saved.error, save_unattended_);

@@ -86,6 +86,11 @@ class DownloadSession : public QObject {
   void BeginPass();
   void EndPass();
 
+  // What the pass that ended last left: the file it saved, or the error it showed; empty
+  // otherwise.
+  QString SavedFile() const { return saved_file_; }
+  QString ErrorShown() const { return error_shown_; }
+
   // The last value sent for each display.
   QString DisplayText(DownloadDisplay display) const;
 
@@ -187,4 +192,6 @@ class DownloadSession : public QObject {
   QString pass_reason_;
   // Answers for an unattended pass, telling its messages to pass_reason_.
   std::unique_ptr<UserPrompts> unattended_prompts_;
+  QString saved_file_;
+  QString error_shown_;
 };

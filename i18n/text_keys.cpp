@@ -399,8 +399,18 @@ constexpr KeyText kRuntime[] = {
     {u"opcionayuda", u"  --help                muestra esta ayuda y termina"},
     {u"opcionversion", u"  --version             muestra la versión y termina"},
     {u"opcionnovalida", u"opción desconocida: %1 (--help muestra las opciones)"},
+    {u"descargaterminada", u"Descarga terminada"},
+    {u"descargafallida", u"La descarga no terminó"},
+    {u"conversionterminada", u"Conversión terminada"},
+    {u"conversionfallida", u"La conversión no terminó"},
+    {u"subidaterminada", u"Subida terminada"},
+    {u"subidafallida", u"La subida no terminó"},
+    {u"avisoguardado", u"Guardado en %1"},
+    {u"abrircarpeta", u"Abrir carpeta"},
+    {u"reproducir", u"Reproducir"},
+    {u"avisos", u"Avisar al terminar una tarea"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kOpcionnovalida) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kAvisos) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

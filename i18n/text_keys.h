@@ -233,6 +233,18 @@ enum class RuntimeTextKey {
   kOpcionayuda,
   kOpcionversion,
   kOpcionnovalida,
+  // The notices of work that ended while its window was out of sight; %1 is a path.
+  kDescargaterminada,
+  kDescargafallida,
+  kConversionterminada,
+  kConversionfallida,
+  kSubidaterminada,
+  kSubidafallida,
+  kAvisoguardado,
+  kAbrircarpeta,
+  kReproducir,
+  // The options window's tick for those notices.
+  kAvisos,
 };
 
 // Indexed by RuntimeTextKey.

@@ -4,10 +4,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 #include "appearance/appearance.h"
 #include "appearance/options_window.h"
+#include "common/desktop_notice.h"
 #include "common/user_prompts.h"
+#include "common/window_placement.h"
+#include "converter/conversion_notice.h"
 #include "converter/converter_window.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
@@ -50,6 +54,12 @@ MenuWindow::MenuWindow(AppContext& context, MenuLinks links, QWidget* parent)
   }
   if (links_.queue != nullptr) {
     connect(links_.queue, &QueueWindow::QueueMenuRequested, this, &MenuWindow::PopupQueueMenu);
+  }
+  // Attached, the main menu is the tray icon's own: StatusNotifier hosts show it as a native
+  // menu, and an XEmbed tray pops it up at the right button.
+  if (links_.main_window != nullptr) {
+    if (auto* tray = links_.main_window->findChild<QSystemTrayIcon*>(u"TrayIcon"_s))
+      tray->setContextMenu(main_menu_);
   }
 }
 
@@ -240,10 +250,18 @@ FeedbackWindow* MenuWindow::Feedback() const { return feedback_; }
 AboutWindow* MenuWindow::About() const { return about_; }
 HistoryWindow* MenuWindow::History() const { return history_; }
 
-void MenuWindow::PopupMainMenu(QPoint global_position) { main_menu_->popup(global_position); }
-void MenuWindow::PopupBrowserMenu(QPoint global_position) { browser_menu_->popup(global_position); }
-void MenuWindow::PopupQueueMenu(QPoint global_position) { queue_menu_->popup(global_position); }
-void MenuWindow::PopupHistoryMenu(QPoint global_position) { history_menu_->popup(global_position); }
+void MenuWindow::PopupMainMenu(QPoint global_position) {
+  PopUpMenu(*main_menu_, global_position, links_.main_window);
+}
+void MenuWindow::PopupBrowserMenu(QPoint global_position) {
+  PopUpMenu(*browser_menu_, global_position);
+}
+void MenuWindow::PopupQueueMenu(QPoint global_position) {
+  PopUpMenu(*queue_menu_, global_position, links_.queue);
+}
+void MenuWindow::PopupHistoryMenu(QPoint global_position) {
+  PopUpMenu(*history_menu_, global_position, history_);
+}
 
 QWidget* MenuWindow::Owner() { return links_.main_window != nullptr ? links_.main_window : this; }
 
@@ -272,6 +290,15 @@ void MenuWindow::OpenConverter() {
     converter_->setWindowFlag(Qt::Window);
     converter_->setAttribute(Qt::WA_DeleteOnClose);
     converter_->setWindowTitle(RuntimeText(RuntimeTextKey::kMenuvideo));
+    connect(&converter_->Session(), &ConverterSession::BatchEnded, converter_,
+            [this, window = converter_](int converted, const QString& output, int failed,
+                                        const QString& error) {
+              if (context_.show_notice && context_.settings != nullptr &&
+                  NoticeDue(context_.settings->NoticesWanted(), window->isVisible(),
+                            window->isMinimized(), window->isActiveWindow())) {
+                context_.show_notice(ConversionNotice(converted, output, failed, error));
+              }
+            });
   }
   RaiseOrOpen(converter_);
   if (links_.main_window != nullptr) links_.main_window->hide();

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("flaviora"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.dunmora.Flaviora"));
   QCoreApplication::setOrganizationName(QStringLiteral("dunmora"));
   // Prompts raised without a title bear the player window's caption.
   SetProgramTitle(QString::fromUtf16(PlayerSession::kIdleCaption));

@@ -18,6 +18,7 @@
 #include "common/file_dialog.h"
 #include "common/paths.h"
 #include "common/qt_user_prompts.h"
+#include "common/window_placement.h"
 #include "player/player_session.h"
 #include "player/player_skins.h"
 #include "player/playlist.h"
@@ -202,6 +203,8 @@ void PlaylistWindow::OpenFile() {
 void PlaylistWindow::SizeStep(const QString& choice) { Q_EMIT SizeChosen(choice); }
 
 void PlaylistWindow::ApplyTopmost() {
+  // The tick is kept for a desktop that honours it.
+  if (!WindowsArePlacedByProgram()) return;
   const QPoint place = player_.pos();
   const bool shown = player_.isVisible();
   player_.setWindowFlag(Qt::WindowStaysOnTopHint, topmost_box_->isChecked());
@@ -213,7 +216,9 @@ void PlaylistWindow::ApplyTopmost() {
 void PlaylistWindow::Corner(int index) {
   const QScreen* screen =
       player_.screen() != nullptr ? player_.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) {
+  if (!WindowsArePlacedByProgram()) {
+    // The compositor keeps the window where it put it.
+  } else if (screen == nullptr) {
     QMessageBox::information(this, ProgramTitle(),
                              QStringLiteral("Call to SystemParametersInfo failed."));
   } else {

@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 class ProgramValues;
 class SettingsStore;
 class UserPrompts;
+struct DesktopNotice;
 
 // What the program's windows and sessions get from the platform and from each other: built
 // once by the entry (with the real parts) and by tests (with their own). Nothing here owns
@@ -29,4 +30,7 @@ struct AppContext {
   HostSettingLookup host_setting;
   // Ends the run (the event loop's quit); tests count the calls.
   std::function<void()> end_program;
+  // Shows a notice of work that ended on the desktop; empty, or without a notification
+  // service, nothing is shown.
+  std::function<void(const DesktopNotice& notice)> show_notice;
 };

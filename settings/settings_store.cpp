@@ -64,6 +64,20 @@ void SettingsStore::ReadLanguageValue() {
   if (auto value = RegRead(kLanguageValueKey)) SetLanguageValue(*value);
 }
 
+namespace {
+
+constexpr QStringView kNoticesValueKey = u"HKCU\\Software\\Brisol\\Avisos";
+
+}  // namespace
+
+bool SettingsStore::NoticesWanted() const {
+  return RegRead(kNoticesValueKey).value_or(QString()) != u"0";
+}
+
+bool SettingsStore::SetNoticesWanted(bool wanted) {
+  return RegWrite(kNoticesValueKey, wanted ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void SettingsStore::LoadSettings(const std::function<void(const QString&)>& apply_skin_by_name) {
   const QString path = SettingsFile();
   if (!QFile::exists(path) && !QFile(path).open(QIODevice::WriteOnly)) {

@@ -70,6 +70,12 @@ class SettingsStore : public QObject {
   // Why the last SaveSettings() failed (an errno); 0 after one that succeeded.
   int SaveErrorNumber() const { return save_error_; }
 
+  // Whether work that ends out of sight is told by a desktop notice; on unless the user
+  // switched it off. Kept in the registry facade beside the language, not in conf.dat, whose
+  // five records stay as they are. A write that fails leaves the old choice and says false.
+  bool NoticesWanted() const;
+  bool SetNoticesWanted(bool wanted);
+
   // True when LanguageValue() is "ingles" or "frances".
   bool UsesLanguageFile() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/desktop_notifier.h"
 #include "common/desktop_services.h"
 #include "common/qt_user_prompts.h"
 #include "net/program_network.h"
@@ -9,7 +10,7 @@
 
 // The program's own parts on the desktop, joined in one context as the entry hands them out:
 // the settings, the program-wide values, the one network stack, the Qt prompts, the desktop's
-// sounds and opener, the connection and tray checks, sites.ini, and the program's end.
+// sounds, notices and opener, the connection and tray checks, sites.ini, and the program's end.
 struct DesktopParts {
   DesktopParts();
   DesktopParts(const DesktopParts&) = delete;
@@ -20,5 +21,6 @@ struct DesktopParts {
   ProgramNetwork network;
   QtUserPrompts prompts;
   DesktopSoundPlayer sounds;
+  DesktopNotifier notifier;
   AppContext context;
 };

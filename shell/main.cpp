@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   PrepareWebEngine();
   QApplication app(argc, argv);
   QuitOnEndSignals();
+  // Compositors match the windows to the installed entry by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.dunmora.Dunmora"));
   // Prompts raised without a title bear the program's name.
   SetProgramTitle(MainWindow::ProgramName());
   InstallWindowRoles();

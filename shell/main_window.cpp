@@ -33,7 +33,6 @@
 namespace {
 
 constexpr QSize kWindowSize(560, 230);
-constexpr int kTrayTipLength = 64;
 
 QPixmap DefaultBackground(QSize size) {
   QPixmap picture(size);
@@ -95,7 +94,8 @@ MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* app
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(IdleCaption());
+  caption_ = IdleCaption();
+  setWindowTitle(caption_);
   setWindowIcon(QIcon(AppFile(QStringLiteral("icon.ico"))));
   setFixedSize(kWindowSize);
   BuildControls();
@@ -108,7 +108,7 @@ MainWindow::MainWindow(AppContext& context, PassTimings timings, Appearance* app
 
   tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setObjectName(QStringLiteral("TrayIcon"));
-  tray_->setToolTip(ProgramName().left(kTrayTipLength));
+  tray_->setToolTip(shell_.TrayTip(ProgramName()));
   connect(tray_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
   ConnectSession();
@@ -121,9 +121,21 @@ void MainWindow::ConnectSession() {
   session_.SetPageAddress(address_box_->text());
   connect(&session_, &DownloadSession::PassRunningChanged, this, &MainWindow::OnPassRunningChanged);
   connect(&session_, &DownloadSession::CaptionChanged, this, [this](const QString& caption) {
-    setWindowTitle(caption.isEmpty() ? IdleCaption() : caption);
+    caption_ = caption.isEmpty() ? IdleCaption() : caption;
+    ShowProgress();
   });
   connect(&session_, &DownloadSession::DisplayChanged, this, &MainWindow::ShowDisplay);
+  connect(&session_, &DownloadSession::PassEnded, this, [this](PassOutcome outcome) {
+    if (!context_.show_notice) return;
+    const auto notice = shell_.PassNotice(outcome, isVisible(), isMinimized(), isActiveWindow());
+    if (notice) context_.show_notice(*notice);
+  });
+  connect(&session_, &DownloadSession::DisplayChanged, this,
+          [this](DownloadDisplay display, const QString& text) {
+            if (display != DownloadDisplay::kText4) return;
+            shell_.PercentShown(text);
+            ShowProgress();
+          });
   if (skin_ != nullptr) {
     connect(&session_, &DownloadSession::DisplayChanged, skin_,
             [this](DownloadDisplay display) { skin_->TextChanged(displays_[int(display)]); });
@@ -292,12 +304,20 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::OnTrayActivated(int reason) {
   if (tray_busy_) return;
   tray_busy_ = true;
-  if (reason == QSystemTrayIcon::DoubleClick) {
+  // StatusNotifier hosts send a single activation for a click; an XEmbed tray sends it at the
+  // first press of a double click too, which then finds the window out already.
+  if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
     RestoreFromTray();
-  } else if (reason == QSystemTrayIcon::Context) {
+  } else if (reason == QSystemTrayIcon::Context && tray_->contextMenu() == nullptr) {
+    // An attached menu is opened by the tray itself.
     Q_EMIT MainMenuRequested(QCursor::pos());
   }
   tray_busy_ = false;
+}
+
+void MainWindow::ShowProgress() {
+  setWindowTitle(shell_.WindowTitle(caption_));
+  tray_->setToolTip(shell_.TrayTip(ProgramName()));
 }
 
 void MainWindow::RestoreFromTray() {
@@ -328,6 +348,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::OnPassRunningChanged(bool running) {
+  shell_.PassRunningChanged();
+  ShowProgress();
   address_box_->setEnabled(!running);
   download_button_->setEnabled(!running);
   if (running) return;

@@ -80,6 +80,8 @@ class MainWindow : public QWidget {
   void OnPassRunningChanged(bool running);
   void ShowDisplay(DownloadDisplay display, const QString& text);
   void OnTrayActivated(int reason);
+  // The caption and the tray tip with the running transfer's percentage.
+  void ShowProgress();
   void RestoreFromTray();
 
   AppContext& context_;
@@ -97,6 +99,7 @@ class MainWindow : public QWidget {
   AddressArrivals* arrivals_ = nullptr;  // dropped addresses
   // Text4, Text5, Text6, Label4 and Label8, in the order of DownloadDisplay.
   std::array<QWidget*, 5> displays_{};
+  QString caption_;  // the session's caption, or the idle caption
   bool centred_ = false;
   bool tray_busy_ = false;
   std::function<void()> show_upload_progress_;

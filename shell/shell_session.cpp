@@ -1,5 +1,8 @@
 #include "shell/shell_session.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/paths.h"
 #include "common/user_prompts.h"
 #include "download/download_session.h"
@@ -68,4 +71,53 @@ void ShellSession::Unload() {
                    context_.settings->SaveErrorNumber());
   }
   if (context_.end_program) context_.end_program();
+}
+
+void ShellSession::PercentShown(const QString& percent) {
+  if (downloads_.PassRunning()) percent_ = percent.trimmed();
+}
+
+void ShellSession::PassRunningChanged() {
+  // The display still holds the last pass's "100 %" when the next one begins.
+  percent_.clear();
+}
+
+QString ShellSession::WindowTitle(const QString& caption) const {
+  if (percent_.isEmpty() || !downloads_.PassRunning()) return caption;
+  return percent_ + QStringLiteral(" - ") + caption;
+}
+
+QString ShellSession::TrayTip(const QString& program_name) const {
+  constexpr int kTrayTipLength = 64;
+  if (percent_.isEmpty() || !downloads_.PassRunning()) return program_name.left(kTrayTipLength);
+  return (program_name + QStringLiteral(" - ") + percent_).right(kTrayTipLength);
+}
+
+std::optional<DesktopNotice> ShellSession::PassNotice(PassOutcome outcome, bool window_visible,
+                                                      bool window_minimised,
+                                                      bool window_active) const {
+  if (outcome != PassOutcome::kSaved && outcome != PassOutcome::kFailed) return std::nullopt;
+  if (!NoticeDue(context_.settings->NoticesWanted(), window_visible, window_minimised,
+                 window_active)) {
+    return std::nullopt;
+  }
+  DesktopNotice notice;
+  const QString title = downloads_.VideoTitle();
+  if (outcome == PassOutcome::kFailed) {
+    notice.failed = true;
+    notice.summary = RuntimeText(RuntimeTextKey::kDescargafallida);
+    QStringList lines;
+    if (!title.isEmpty()) lines << title;
+    if (!downloads_.ErrorShown().isEmpty()) lines << downloads_.ErrorShown();
+    notice.body = lines.join(u'\n');
+    return notice;
+  }
+  const QFileInfo saved(downloads_.SavedFile());
+  notice.summary = RuntimeText(RuntimeTextKey::kDescargaterminada);
+  notice.body =
+      saved.fileName() + u'\n' +
+      RuntimeText(RuntimeTextKey::kAvisoguardado, {QDir::toNativeSeparators(saved.absolutePath())});
+  notice.actions = {{RuntimeText(RuntimeTextKey::kReproducir), saved.absoluteFilePath()},
+                    {RuntimeText(RuntimeTextKey::kAbrircarpeta), saved.absolutePath()}};
+  return notice;
 }

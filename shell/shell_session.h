@@ -1,5 +1,12 @@
 #pragma once
 
+#include <optional>
+
+#include <QString>
+
+#include "common/desktop_notice.h"
+#include "download/pass_outcome.h"
+
 class DownloadSession;
 struct AppContext;
 
@@ -35,9 +42,27 @@ class ShellSession {
   // and ends the program.
   void Unload();
 
+  // The notice of a pass that ended with `outcome`: the saved file with "Reproducir" and
+  // "Abrir carpeta", or the error the pass showed. Nothing for a pass that was cancelled or
+  // found no single video (the user did the one, the found-videos list or a message tells the
+  // other), nor when NoticeDue() says the user sees the window.
+  std::optional<DesktopNotice> PassNotice(PassOutcome outcome, bool window_visible,
+                                          bool window_minimised, bool window_active) const;
+
+  // The percentage display Text4 ("42 %") and the pass's start and end: while a pass runs, the
+  // percentage it last showed leads the caption and follows the tray tip.
+  void PercentShown(const QString& percent);
+  void PassRunningChanged();
+  // `caption` with the running transfer's percentage before it ("42 % - Descargando...").
+  QString WindowTitle(const QString& caption) const;
+  // `program_name`, then the running transfer's percentage; at most 64 characters, as a tray
+  // tip ever held.
+  QString TrayTip(const QString& program_name) const;
+
  private:
   void CheckConnection();
 
   AppContext& context_;
   DownloadSession& downloads_;
+  QString percent_;  // empty until the running pass shows one
 };

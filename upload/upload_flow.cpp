@@ -1,8 +1,11 @@
 #include "upload/upload_flow.h"
 
 #include "appearance/appearance.h"
+#include "common/desktop_notice.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
+#include "settings/settings_store.h"
+#include "upload/upload_notice.h"
 #include "upload/upload_session.h"
 #include "upload/upload_window.h"
 
@@ -13,6 +16,7 @@ UploadFlow::UploadFlow(AppContext& context, std::function<void()> end_program, Q
       session_(std::make_unique<UploadSession>(context)) {
   connect(session_.get(), &UploadSession::UploadShown, this, &UploadFlow::OnUploadShown);
   connect(session_.get(), &UploadSession::UploadEnded, this, &UploadFlow::OnUploadEnded);
+  connect(session_.get(), &UploadSession::UploadOutcome, this, &UploadFlow::OnUploadOutcome);
 }
 
 UploadFlow::~UploadFlow() {
@@ -60,6 +64,19 @@ void UploadFlow::OnUploadShown() {
 }
 
 void UploadFlow::OnUploadEnded() {
+  progress_shown_ = progress_ != nullptr && progress_->isVisible();
+  progress_minimised_ = progress_shown_ && progress_->isMinimized();
+  progress_active_ = progress_shown_ && progress_->isActiveWindow();
   delete progress_;
   Window()->show();
+}
+
+void UploadFlow::OnUploadOutcome(bool succeeded, const QString& detail) {
+  if (!context_.show_notice || context_.settings == nullptr) return;
+  // The upload was watched on Form10, which is gone by now.
+  if (!NoticeDue(context_.settings->NoticesWanted(), progress_shown_, progress_minimised_,
+                 progress_active_)) {
+    return;
+  }
+  context_.show_notice(UploadNotice(succeeded, session_->Title(), detail));
 }

@@ -39,11 +39,16 @@ class UploadFlow : public QObject {
  private:
   void OnUploadShown();
   void OnUploadEnded();
+  void OnUploadOutcome(bool succeeded, const QString& detail);
 
   AppContext& context_;
   std::function<void()> end_program_;
   std::unique_ptr<UploadSession> session_;
   std::unique_ptr<UploadWindow> window_;
   QPointer<ProgressWindow> progress_;
+  // How the user could see Form10 as the upload ended: shown, minimised, active.
+  bool progress_shown_ = false;
+  bool progress_minimised_ = false;
+  bool progress_active_ = false;
   Appearance* appearance_ = nullptr;
 };

@@ -226,9 +226,13 @@ void UploadSession::Evaluate(bool cut_short) {
     video_address_ = verdict.address;
     file_path_.clear();
     Q_EMIT Changed();
+    Q_EMIT UploadOutcome(true, verdict.address);
     Message(UploadSucceededText(verdict.address));
   } else {
     qCDebug(lcUpload) << "upload refused, error code" << verdict.error_code;
+    Q_EMIT UploadOutcome(false, verdict.has_error_code ? UploadErrorCodeText(verdict.error_code)
+                                : cut_short ? RuntimeText(RuntimeTextKey::kConexionperdida)
+                                            : UploadFailedText());
     if (verdict.has_error_code) Message(UploadErrorCodeText(verdict.error_code));
     // A half answer says nothing about the data the user entered.
     if (cut_short) {
@@ -244,6 +248,7 @@ void UploadSession::EndWithoutReply() {
   if (state_ == State::kEditing) return;
   qCDebug(lcUpload) << "upload ended without a reply";
   FinishUpload();
+  Q_EMIT UploadOutcome(false, UploadFailedText());
   Message(UploadFailedText());
   context_.values->SetUploadInProgress(false);
 }
@@ -252,6 +257,7 @@ void UploadSession::EndLostConnection() {
   if (state_ == State::kEditing) return;
   qCDebug(lcUpload) << "upload connection closed without a reply";
   FinishUpload();
+  Q_EMIT UploadOutcome(false, RuntimeText(RuntimeTextKey::kConexionperdida));
   LostConnectionMessage();
   context_.values->SetUploadInProgress(false);
 }

@@ -87,6 +87,9 @@ class UploadSession : public QObject {
   void UploadShown();
   // The upload is over: Form10 goes, Form3 shows again (before its messages).
   void UploadEnded();
+  // Then, still before its messages, how it ended: `detail` is the new video's address, or
+  // why the upload failed.
+  void UploadOutcome(bool succeeded, const QString& detail);
 
  private:
   void OnConnected();

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
 
   QNetworkAccessManager network;
   AppContext context{&prompts,  {},      {},       [] { return true; }, [] { return false; },
-                     &settings, &values, &network, HostSetting,         {}};
+                     &settings, &values, &network, HostSetting,         {},
+                     {}};
   MainWindow main(context);
   BrowserLauncher launcher(context,
                            BrowserMainWindow{&main, main.Link(), &main.Session(), main.Queue()});

@@ -227,6 +227,28 @@ class OptionsWindowTest : public QObject {
     delete window;
   }
 
+  // Notices of work that ended out of sight are on until the tick is taken off; the choice
+  // holds for the next opening, and the main window's notices follow it at once.
+  void NoticesFollowTheirTick() {
+    OptionsWindow* window = Open();
+    window->show();
+    auto* box = Child<QCheckBox>(window, "CheckAvisos");
+    QCOMPARE(box->text(), QStringLiteral("Avisar al terminar una tarea"));
+    QCOMPARE(box->accessibleName(), box->text());
+    QVERIFY(box->isChecked());
+    QVERIFY(settings_->NoticesWanted());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QVERIFY(!settings_->NoticesWanted());
+    delete window;
+
+    window = Open();
+    box = Child<QCheckBox>(window, "CheckAvisos");
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(settings_->NoticesWanted());
+    delete window;
+  }
+
   void LanguageIsWrittenByAceptarOnly() {
     OptionsWindow* window = Open();
     Child<QRadioButton>(window, "Option2")->click();

@@ -63,6 +63,7 @@ struct Rig {
                 &values,
                 &network,
                 HostSetting,
+                {},
                 {}},
         main(context),
         launcher(context, BrowserMainWindow{&main, main.Link(), &main.Session(), main.Queue()}) {}

@@ -19,6 +19,16 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// What the desktop's start-up settings show of the entry, in the user's language.
+const QByteArray kAutostartNames =
+    "GenericName=Video downloader in the tray\n"
+    "GenericName[es]=Descargador de videos en la bandeja\n"
+    "GenericName[fr]=T\xc3\xa9l\xc3\xa9\x63hargeur de vid\xc3\xa9os dans la zone de notification\n"
+    "Comment=Starts Dunmora in the tray at log-on\n"
+    "Comment[es]=Inicia Dunmora en la bandeja al iniciar la sesi\xc3\xb3n\n"
+    "Comment[fr]=D\xc3\xa9marre Dunmora dans la zone de notification \xc3\xa0 l'ouverture de la "
+    "session\n";
+
 }  // namespace
 
 class RegistryTest : public QObject {
@@ -117,6 +127,17 @@ class RegistryTest : public QObject {
     QVERIFY(!QFile::exists(AutostartFile()));
   }
 
+  // The installed program's entry names the theme's icon, a portable one its own picture.
+  void AutostartEntryOfTheInstalledProgram() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SetAppFolder(folder.path());
+    QVERIFY(QFile(folder.filePath(QStringLiteral("installed"))).open(QIODevice::WriteOnly));
+    QVERIFY(RegWrite(kLogonRunValue, LogonRunCommand()));
+    QVERIFY(ReadAll(AutostartFile()).contains("\nIcon=dunmora\nExec="));
+    QVERIFY(RegDelete(kLogonRunValue));
+  }
+
   void AutostartEntry_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QByteArray>("exec");
@@ -139,8 +160,10 @@ class RegistryTest : public QObject {
     QCOMPARE(LogonRunCommand(), u'"' + folder + QStringLiteral("/dunmora\" kvzt"));
 
     QVERIFY(RegWrite(kLogonRunValue, LogonRunCommand()));
-    QCOMPARE(ReadAll(AutostartFile()),
-             "[Desktop Entry]\nType=Application\nName=Youtube kelvaro\nExec=" + exec + '\n');
+    QCOMPARE(ReadAll(AutostartFile()), "[Desktop Entry]\nType=Application\nName=Youtube kelvaro\n" +
+                                           kAutostartNames +
+                                           "Icon=" + folder.toUtf8().replace('\\', "\\\\") +
+                                           "/icon.ico\nExec=" + exec + '\n');
     QCOMPARE(RegRead(kLogonRunValue), std::optional<QString>(LogonRunCommand()));
     QVERIFY(!QFile::exists(RegistryFile()));
 

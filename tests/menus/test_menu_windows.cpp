@@ -8,12 +8,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "appearance/appearance.h"
+#include "common/desktop_notice.h"
 #include "common/paths.h"
+#include "converter/converter_session.h"
+#include "converter/converter_window.h"
 #include "download/history_window.h"
 #include "download/saved_files.h"
 #include "menus/about_window.h"
@@ -246,6 +250,77 @@ class MenuWindowsTest : public QObject {
     QCOMPARE(queue->Queue().Addresses(), QStringList{"http://a/3"});
     queue->close();
     QFile::remove(WritableFile(u"descargas.txt"_s));
+  }
+
+  // A batch that ends while the converter is minimised is told by a notice: the file made and
+  // its folder, or why the conversion failed. While the window is in front, nothing is told.
+  void ConversionOutOfSightIsNoticed_data() {
+    QTest::addColumn<bool>("media");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("made") << true << true;
+    QTest::newRow("failed") << false << true;
+    QTest::newRow("in front") << true << false;
+  }
+  void ConversionOutOfSightIsNoticed() {
+    QFETCH(bool, media);
+    QFETCH(bool, minimised);
+    const QString input = home_.filePath(media ? u"tono.wav"_s : u"roto.wav"_s);
+    QFile::remove(home_.filePath(u"tono.mp3"_s));
+    if (media) {
+      if (QProcess::execute(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s,
+                                          u"-i"_s, u"sine=frequency=440:duration=0.3"_s, input}) !=
+          0) {
+        QSKIP("ffmpeg is needed");
+      }
+    } else {
+      QFile broken(input);
+      QVERIFY(broken.open(QIODevice::WriteOnly));
+      broken.write("not a sound");
+    }
+    Program program;
+    QList<DesktopNotice> notices;
+    program.context.show_notice = [&](const DesktopNotice& notice) { notices << notice; };
+    QVERIFY(program.settings.SetNoticesWanted(true));
+    MenuWindow menus(program.context, {});
+    menus.Item(u"convervideo")->trigger();
+    auto* converter = static_cast<ConverterWindow*>(menus.Converter());
+    QVERIFY(QTest::qWaitForWindowExposed(converter));
+    converter->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(converter));
+    bool ended = false;
+    connect(&converter->Session(), &ConverterSession::BatchEnded, this, [&] { ended = true; });
+    converter->Session().OpenOnFile(input);
+    converter->Session().SelectPreset(0);
+    if (minimised) converter->showMinimized();
+    converter->Session().Convert();
+    // Only a guard against a hang: the conversion takes a fraction of a second.
+    QVERIFY(QTest::qWaitFor([&] { return ended; }, 60000));
+    // The notice would have come first: the menu window follows the batch's end before this
+    // test does.
+    if (!minimised) {
+      QVERIFY(notices.isEmpty());
+      converter->close();
+      return;
+    }
+    QCOMPARE(notices.size(), 1);
+    const DesktopNotice& notice = notices[0];
+    const QString folder = QDir::toNativeSeparators(home_.path());
+    if (media) {
+      QCOMPARE(notice.summary, u"Conversión terminada"_s);
+      QCOMPARE(notice.body, u"tono.mp3\nGuardado en "_s + folder);
+      QVERIFY(QFile::exists(home_.filePath(u"tono.mp3"_s)));
+      QCOMPARE(notice.actions.size(), 2);
+      QCOMPARE(notice.actions[0].target, home_.filePath(u"tono.mp3"_s));
+      QCOMPARE(notice.actions[1].label, u"Abrir carpeta"_s);
+      QCOMPARE(notice.actions[1].target, home_.path());
+      QVERIFY(!notice.failed);
+    } else {
+      QCOMPARE(notice.summary, u"La conversión no terminó"_s);
+      QVERIFY(notice.failed);
+      QVERIFY2(notice.body.size() > 3, qPrintable(notice.body));
+      QVERIFY(notice.actions.isEmpty());
+    }
+    converter->close();
   }
 
   void BothOpenFolderItemsOpenTheSameFolder() {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 #include "common/paths.h"
@@ -74,6 +75,36 @@ class DownloadWindowsTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("FLV\x01 video bytes"));
     QCOMPARE(window.findChild<QLineEdit*>("Text4")->text(), QStringLiteral("100 %"));
+  }
+
+  // While the video comes in, the caption and the tray tip lead with its percentage; at the end
+  // they are the usual ones again.
+  void CaptionAndTrayTipShowThePercentageWhileTheVideoComes() {
+    QByteArray host = server_.Url("").toUtf8();
+    host.replace("/", "\\/");
+    server_.Route("/watch?v=percent1234",
+                  TestHttpResponse::Ok("<title>YouTube - Slow</title>\"fmt_url_map\": \"5|" + host +
+                                       "\\/slow\""));
+    server_.Route("/slow", TestHttpResponse::Pattern(400000).PieceSize(10000).PieceDelay(20));
+    MainWindow window(context_);
+    window.show();
+    auto* text4 = window.findChild<QLineEdit*>("Text4");
+    window.Session().SetPageAddress(server_.Url("/watch?v=percent1234"));
+    window.Session().RequestDownload();
+    const auto midway = [&] {
+      const int percent = text4->text().section(u' ', 0, 0).toInt();
+      return percent > 0 && percent < 100;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(midway(), 10000);
+    QCOMPARE(window.windowTitle(), text4->text() + " - Descargando...");
+    QCOMPARE(window.TrayIcon()->toolTip(), "Kelvaro Youtube - " + text4->text());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Session().PassRunning(), 20000);
+    QCOMPARE(window.windowTitle(), MainWindow::IdleCaption());
+    QCOMPARE(window.TrayIcon()->toolTip(), QStringLiteral("Kelvaro Youtube"));
+    // The next pass does not start from the last one's "100 %".
+    window.Session().BeginPass();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Espere..."));
+    window.Session().EndPass();
   }
 
   // Every window of a download wears the program's icon (none falls back to the

@@ -248,9 +248,10 @@ class KeyboardTest : public QObject {
     QTest::newRow("upload") << u"Form3"_s
                             << names("Command3 Command2 Text3 Text4 Text5 Combo1 Command1");
     QTest::newRow("login") << u"Form7"_s << names("Text1 Text2 Command1");
-    QTest::newRow("options")
-        << u"Form13"_s
-        << names("Check1 Check3 Option1 Combo2 Combo1 SubtitlesCheck CheckCopiadocaja Command1");
+    QTest::newRow("options") << u"Form13"_s
+                             << names(
+                                    "Check1 Check3 Option1 Combo2 Combo1 SubtitlesCheck "
+                                    "CheckCopiadocaja CheckAvisos Command1");
     QTest::newRow("feedback") << u"Form5"_s << names("Text1 Text2 Text3 Command2 Command1");
     QTest::newRow("history") << u"Form11"_s << names("List1 List2");
     QTest::newRow("found videos") << u"Form4"_s << names("List1 Command1");

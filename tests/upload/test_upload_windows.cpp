@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/desktop_notice.h"
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
@@ -176,6 +177,67 @@ class UploadWindowsTest : public QObject {
     QCOMPARE(main_prompts.AskedTexts(), QStringList{u"Video Subiendo"_s});
     QVERIFY(main_window.isMinimized());
     QVERIFY(form10->isVisible());
+  }
+
+  // An upload that ends while its progress window is out of sight is told by a notice: the
+  // title and the new address, which it opens, or why the upload failed.
+  void UploadOutOfSightIsNoticed_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted, progress hidden") << true;
+    QTest::newRow("refused, progress minimised") << false;
+  }
+  void UploadOutOfSightIsNoticed() {
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString video = dir.filePath(u"v.flv"_s);
+    QFile file(video);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("video");
+    file.close();
+    TestHttpServer server;
+    server.Route("/feeds/api/users/user1/uploads",
+                 accepted ? TestHttpResponse::Status(201, "<entry/>")
+                                .Header("Location", "http://v.example/feeds/entry/7")
+                          : TestHttpResponse::Status(400, "no"));
+    Program program;
+    program.hosts.insert(u"hosts/UploadHost"_s, server.Url(QString()));
+    program.values.SetAuthToken(u"T"_s);
+    QList<DesktopNotice> notices;
+    program.context.show_notice = [&](const DesktopNotice& notice) { notices << notice; };
+    UploadFlow flow(program.context, {});
+    UploadSession& session = flow.Session();
+    session.LoggedIn(u"user1"_s);
+    session.ShowChosenFile(video);
+    session.SetTitle(u"Mi video"_s);
+    session.SetDescription(u"abc"_s);
+    session.SetKeywords(u"abc"_s);
+    session.ChooseCategory(u"Juego"_s);
+    flow.Open();
+    // Before the answer can come in: the user turns to other windows.
+    connect(&session, &UploadSession::UploadShown, this, [&] {
+      if (accepted) {
+        flow.Progress()->hide();
+      } else {
+        flow.Progress()->showMinimized();
+      }
+    });
+    QSignalSpy ended(&session, &UploadSession::UploadOutcome);
+    Find<QPushButton>(flow.Window(), "Command1")->click();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(notices.size(), 1);
+    const DesktopNotice& notice = notices[0];
+    if (accepted) {
+      QCOMPARE(notice.summary, u"Subida terminada"_s);
+      QCOMPARE(notice.body, u"Mi video\nhttp://v.example/feeds/entry/7"_s);
+      QCOMPARE(notice.actions.size(), 1);
+      QCOMPARE(notice.actions[0].target, u"http://v.example/feeds/entry/7"_s);
+    } else {
+      QCOMPARE(notice.summary, u"La subida no terminó"_s);
+      QVERIFY(notice.failed);
+      QVERIFY(notice.body.startsWith(u"Mi video\n"_s));
+      QVERIFY(notice.body.size() > 12);
+      QVERIFY(notice.actions.isEmpty());
+    }
   }
 
   // The description stays as typed; the new video's address comes in a box of its own, which
