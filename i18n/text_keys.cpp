@@ -379,8 +379,20 @@ constexpr KeyText kRuntime[] = {
     {u"videocambio", u"El video cambió mientras se enviaba"},
     {u"loginlargo", u"La respuesta del servidor de inicio de sesión es demasiado larga"},
     {u"noescribelista", u"No se pudo escribir el archivo %1 (%2)"},
+    {u"cuotaagotada",
+     u"Se agotó la cuota diaria de subidas del servicio: inténtalo de nuevo mañana."},
+    {u"limitesubidas",
+     u"Has subido demasiados videos por ahora: espera un rato e inténtalo de nuevo."},
+    {u"categorianovalida", u"El servicio no acepta la categoría elegida."},
+    {u"subidarechazada", u"El servicio rechazó la subida (%1): %2"},
+    {u"subidaintentos", u"El servidor no respondió después de varios intentos."},
+    {u"sesionnavegador", u"Iniciar sesión en el navegador"},
+    {u"sinllavero",
+     u"No hay llavero en el escritorio: la sesión se recordará solo hasta cerrar el programa."},
+    {u"sesioncaducada", u"La sesión caducó: vuelve a iniciar sesión en el navegador."},
+    {u"cerrarsesion", u"Cerrar sesión"},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kNoescribelista) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kCerrarsesion) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;
