@@ -8,6 +8,7 @@
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "upload/resumable_protocol.h"
 #include "upload/upload_log.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,16 @@ UploadSession::UploadSession(AppContext& context, QObject* parent)
   connect(&sender_, &UploadSender::DataArrived, this, &UploadSession::OnData);
   connect(&sender_, &UploadSender::Closed, this, &UploadSession::OnClosed);
   connect(&sender_, &UploadSender::Failed, this, &UploadSession::OnFailed);
+  connect(&resumable_, &ResumableUpload::Sending, this, &UploadSession::OnResumableSending);
+  connect(&resumable_, &ResumableUpload::SendProgress, this, &UploadSession::OnSendProgress);
+  connect(&resumable_, &ResumableUpload::Finished, this, &UploadSession::OnResumableFinished);
+  connect(&resumable_, &ResumableUpload::Failed, this, &UploadSession::OnResumableFailed);
+}
+
+bool UploadSession::BrowserSignIn() const {
+  return !LookUpHostSetting(context_.host_setting, u"services"_s, u"OAuthClientId"_s)
+              .trimmed()
+              .isEmpty();
 }
 
 QStringList UploadSession::CategoryItems() const {
@@ -75,6 +86,10 @@ void UploadSession::LoggedIn(const QString& account) {
 
 void UploadSession::StartUpload() {
   if (state_ != State::kEditing) return;
+  if (BrowserSignIn()) {
+    StartResumable();
+    return;
+  }
   const QString failed = FirstFailedCheck(
       {file_path_, title_, description_, keywords_, category_, context_.values->AuthToken()});
   if (!failed.isEmpty()) {
@@ -142,7 +157,7 @@ void UploadSession::OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting) {
   const QString percent = progress_.PercentText();
   const int bar = progress_.BarTwips();
   progress_.OnSendProgress(bytes_sent, bytes_waiting);
-  if (!timer3_.isActive()) silence_.start(timings_.reply_limit_ms);
+  if (!timer3_.isActive() && !resumable_running_) silence_.start(timings_.reply_limit_ms);
   // Texts are set only when they change: reports come many times a second.
   if (sent != progress_.SentText() || percent != progress_.PercentText() ||
       bar != progress_.BarTwips())
@@ -272,6 +287,8 @@ void UploadSession::FinishUpload() {
   timer3_.stop();
   silence_.stop();
   sender_.Close();
+  resumable_.Cancel();
+  resumable_running_ = false;
   file_.reset();
   WipeBytes(request_.head);
   request_ = {};
@@ -289,4 +306,75 @@ void UploadSession::SetState(State state) {
   if (state_ == state) return;
   state_ = state;
   Q_EMIT Changed();
+}
+
+void UploadSession::StartResumable() {
+  // The token check passes once the user has signed in; the other five stay as they are.
+  const QString failed = FirstFailedCheck({file_path_, title_, description_, keywords_, category_,
+                                           tokens_.SignedIn() ? u"1"_s : QString()});
+  if (!failed.isEmpty()) {
+    Message(failed);
+    return;
+  }
+  OAuthSettings settings = ReadOAuthSettings(context_.host_setting);
+  QFile file(file_path_);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qCDebug(lcUpload) << "video cannot be opened:" << file.errorString();
+    Message(RuntimeText(RuntimeTextKey::kSubirnoabre) + u' ' + file_path_ + u" ("_s +
+            file.errorString() + u')');
+    return;
+  }
+  if (file.size() <= 0) {
+    Message(RuntimeText(RuntimeTextKey::kSubirvacio) + u' ' + file_path_);
+    return;
+  }
+  ResumableUpload::Job job;
+  job.address = settings.resumable_address;
+  job.metadata = MetadataJson(
+      {title_, description_, keywords_, context_.host_setting(u"categories"_s, category_term_)});
+  job.file_path = file_path_;
+  job.file_size = file.size();
+  job.content_type = VideoContentType(file_path_);
+  if (QUrl(job.address).scheme().compare(u"https", Qt::CaseInsensitive) == 0)
+    job.tls = UploadTlsConfiguration(settings.ca_file);
+  tokens_.SetSettings(settings);
+  video_address_.clear();
+  resumable_running_ = true;
+  SetState(State::kConnecting);
+  resumable_.Start(job);
+}
+
+void UploadSession::OnResumableSending() {
+  if (state_ != State::kConnecting) return;
+  progress_.Begin();
+  timer1_.start(timings_.speed_ms);
+  timer2_.start(timings_.time_left_ms);
+  progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
+  time_left_text_ = u"00:00"_s;
+  SetState(State::kSending);
+  context_.values->SetUploadInProgress(true);
+  Q_EMIT UploadShown();
+}
+
+void UploadSession::OnResumableFinished(const QString& video_id) {
+  OnSendComplete();
+  const QString address = WatchAddress(
+      LookUpHostSetting(context_.host_setting, u"hosts"_s, u"WatchAddress"_s), video_id);
+  FinishUpload();
+  video_address_ = address;
+  file_path_.clear();
+  Q_EMIT Changed();
+  Message(UploadSucceededText(address));
+  context_.values->SetUploadInProgress(false);
+}
+
+void UploadSession::OnResumableFailed(const QString& text, bool connection) {
+  FinishUpload();
+  if (connection && context_.prompts != nullptr) {
+    context_.prompts->Message(text, RuntimeText(RuntimeTextKey::kVerificasubida),
+                              UserPrompts::Icon::kWarning);
+  } else {
+    Message(text);
+  }
+  context_.values->SetUploadInProgress(false);
 }

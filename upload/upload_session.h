@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "net/http_answer_decoder.h"
+#include "upload/oauth_tokens.h"
+#include "upload/resumable_upload.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_request.h"
 #include "upload/upload_sender.h"
@@ -38,6 +40,12 @@ class UploadSession : public QObject {
   explicit UploadSession(AppContext& context, QObject* parent = nullptr);
 
   void SetTimings(const UploadTimings& timings) { timings_ = timings; }
+  void SetResumableTimings(const ResumableTimings& timings) { resumable_.SetTimings(timings); }
+
+  // The signed-in user's tokens for the service's upload of today, used when sites.ini names a
+  // client (OAuthClientId); the old login and request otherwise.
+  OAuthTokens& Tokens() { return tokens_; }
+  bool BrowserSignIn() const;
 
   // ---- Form3 ----
   // SkinLabel5: "Subir Video" until a login writes the account name there.
@@ -104,6 +112,10 @@ class UploadSession : public QObject {
   void Message(const QString& text);
   void LostConnectionMessage();
   void SetState(State state);
+  void StartResumable();
+  void OnResumableSending();
+  void OnResumableFinished(const QString& video_id);
+  void OnResumableFailed(const QString& text, bool connection);
 
   AppContext& context_;
   UploadTimings timings_;
@@ -133,4 +145,7 @@ class UploadSession : public QObject {
   HttpAnswerDecoder answer_;
   QByteArray reply_body_;
   bool reply_seen_ = false;
+  OAuthTokens tokens_;
+  ResumableUpload resumable_{tokens_};
+  bool resumable_running_ = false;
 };
