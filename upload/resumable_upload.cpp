@@ -71,7 +71,12 @@ void ResumableUpload::Start(const Job& job) {
   last_failure_at_ = -1;
   refreshed_ = false;
   began_ = false;
-  Create();
+  // A token of an earlier run: the refresh comes first, so no request goes without one.
+  if (tokens_.AccessToken().isEmpty()) {
+    RefreshThen(Step::kCreate);
+  } else {
+    Create();
+  }
 }
 
 void ResumableUpload::Cancel() {

@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 UploadSession::UploadSession(AppContext& context, QObject* parent)
-    : QObject(parent), context_(context) {
+    : QObject(parent), context_(context), account_(context) {
   for (QTimer* timer : {&timer3_, &silence_}) timer->setSingleShot(true);
   connect(&timer1_, &QTimer::timeout, this, [this] {
     progress_.OnSpeedTick();
@@ -38,6 +38,11 @@ UploadSession::UploadSession(AppContext& context, QObject* parent)
   connect(&resumable_, &ResumableUpload::SendProgress, this, &UploadSession::OnSendProgress);
   connect(&resumable_, &ResumableUpload::Finished, this, &UploadSession::OnResumableFinished);
   connect(&resumable_, &ResumableUpload::Failed, this, &UploadSession::OnResumableFailed);
+  connect(&account_, &ServiceAccount::Restored, this, [this] {
+    if (std::exchange(start_after_restore_, false)) StartResumable();
+  });
+  // An earlier run's sign-in, read while the user fills the form.
+  if (BrowserSignIn()) account_.Restore();
 }
 
 bool UploadSession::BrowserSignIn() const {
@@ -309,9 +314,13 @@ void UploadSession::SetState(State state) {
 }
 
 void UploadSession::StartResumable() {
+  if (account_.Restoring()) {
+    start_after_restore_ = true;
+    return;
+  }
   // The token check passes once the user has signed in; the other five stay as they are.
   const QString failed = FirstFailedCheck({file_path_, title_, description_, keywords_, category_,
-                                           tokens_.SignedIn() ? u"1"_s : QString()});
+                                           account_.SignedIn() ? u"1"_s : QString()});
   if (!failed.isEmpty()) {
     Message(failed);
     return;
@@ -337,7 +346,7 @@ void UploadSession::StartResumable() {
   job.content_type = VideoContentType(file_path_);
   if (QUrl(job.address).scheme().compare(u"https", Qt::CaseInsensitive) == 0)
     job.tls = UploadTlsConfiguration(settings.ca_file);
-  tokens_.SetSettings(settings);
+  account_.Tokens().SetSettings(settings);
   video_address_.clear();
   resumable_running_ = true;
   SetState(State::kConnecting);

@@ -10,6 +10,7 @@
 #include "net/http_answer_decoder.h"
 #include "upload/oauth_tokens.h"
 #include "upload/resumable_upload.h"
+#include "upload/service_account.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_request.h"
 #include "upload/upload_sender.h"
@@ -42,9 +43,10 @@ class UploadSession : public QObject {
   void SetTimings(const UploadTimings& timings) { timings_ = timings; }
   void SetResumableTimings(const ResumableTimings& timings) { resumable_.SetTimings(timings); }
 
-  // The signed-in user's tokens for the service's upload of today, used when sites.ini names a
-  // client (OAuthClientId); the old login and request otherwise.
-  OAuthTokens& Tokens() { return tokens_; }
+  // The user's account with the service's upload of today, used when sites.ini names a client
+  // (OAuthClientId); the old login and request otherwise.
+  ServiceAccount& Account() { return account_; }
+  OAuthTokens& Tokens() { return account_.Tokens(); }
   bool BrowserSignIn() const;
 
   // ---- Form3 ----
@@ -145,7 +147,8 @@ class UploadSession : public QObject {
   HttpAnswerDecoder answer_;
   QByteArray reply_body_;
   bool reply_seen_ = false;
-  OAuthTokens tokens_;
-  ResumableUpload resumable_{tokens_};
+  ServiceAccount account_;
+  ResumableUpload resumable_{account_.Tokens()};
   bool resumable_running_ = false;
+  bool start_after_restore_ = false;
 };

@@ -152,6 +152,8 @@ class TestBrowserUpload : public QObject {
     UploadSession session(program);
     FillForm(session);
     session.StartUpload();
+    // After the keyring has been read: it holds nothing here.
+    QVERIFY(QTest::qWaitFor([&] { return !program.prompts.asked().isEmpty(); }, 20000));
     QCOMPARE(program.prompts.AskedTexts(), QStringList{RuntimeText(RuntimeTextKey::kIniciasesion)});
     QCOMPARE(session.CurrentState(), UploadSession::State::kEditing);
     QVERIFY(service.log.isEmpty());
