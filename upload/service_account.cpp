@@ -98,9 +98,12 @@ void ServiceAccount::Keep() {
   auto* job = NewJob<QKeychain::WritePasswordJob>(this);
   job->setBinaryData(tokens_.RefreshToken());
   connect(job, &QKeychain::Job::finished, this, [this, job] {
-    if (job->error() == QKeychain::NoError) return;
-    qCDebug(lcUpload) << "keyring not written:" << job->errorString();
-    if (NoKeyring(job->error())) TellNoKeyring();
+    const bool kept = job->error() == QKeychain::NoError;
+    if (!kept) {
+      qCDebug(lcUpload) << "keyring not written:" << job->errorString();
+      if (NoKeyring(job->error())) TellNoKeyring();
+    }
+    Q_EMIT Stored(kept);
   });
   job->start();
 }

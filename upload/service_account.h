@@ -43,6 +43,8 @@ class ServiceAccount : public QObject {
   void SignInDone();
   void SignInFailed(const QString& text);
   void Changed();
+  // The refresh token has been offered to the keyring; `kept`: it holds it now.
+  void Stored(bool kept);
 
  private:
   void Keep();
