@@ -62,6 +62,13 @@ QByteArray BrowserSignIn::Challenge(const QByteArray& verifier) {
 
 void BrowserSignIn::Start(const OAuthSettings& settings) {
   Cancel();
+  if (!QUrl(settings.authorize_address).isValid() || settings.authorize_address.isEmpty() ||
+      !QUrl(settings.token_address).isValid() || settings.token_address.isEmpty()) {
+    qCDebug(lcUpload) << "sign-in addresses missing";
+    QMetaObject::invokeMethod(
+        this, [this] { Fail(RuntimeText(RuntimeTextKey::kDirnovalida)); }, Qt::QueuedConnection);
+    return;
+  }
   tokens_.SetSettings(settings);
   network_ = std::make_unique<SignInNetwork>(settings.ca_file);
   flow_ = new QOAuth2AuthorizationCodeFlow(network_.get(), this);

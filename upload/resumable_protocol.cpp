@@ -120,6 +120,6 @@ QString ServiceErrorText(int status, const ServiceError& error) {
   return RuntimeText(RuntimeTextKey::kSubidarechazada, {QString::number(status), detail});
 }
 
-QString WatchAddress(const QString& watch_prefix, const QString& video_id) {
+QString UploadedVideoAddress(const QString& watch_prefix, const QString& video_id) {
   return watch_prefix + QString::fromLatin1(QUrl::toPercentEncoding(video_id));
 }

@@ -64,4 +64,4 @@ ServiceError ServiceErrorOf(const QByteArray& json);
 QString ServiceErrorText(int status, const ServiceError& error);
 
 // The address of an uploaded video: `watch_prefix` (the WatchAddress setting) + its id.
-QString WatchAddress(const QString& watch_prefix, const QString& video_id);
+QString UploadedVideoAddress(const QString& watch_prefix, const QString& video_id);

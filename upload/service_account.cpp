@@ -13,10 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Never the library's plain-file fallback: no keyring means memory only.
+// Never the library's plain-file fallback: no keyring means memory only. Without a parent: the
+// keyring's answer may come after the account has gone, and the job must still be there for
+// it; it deletes itself once finished.
 template <typename Job>
-Job* NewJob(QObject* parent) {
-  auto* job = new Job(QString::fromLatin1(ServiceAccount::kKeyringService), parent);
+Job* NewJob() {
+  auto* job = new Job(QString::fromLatin1(ServiceAccount::kKeyringService));
   job->setAutoDelete(true);
   job->setInsecureFallback(false);
   job->setKey(QString::fromLatin1(ServiceAccount::kKeyringKey));
@@ -46,7 +48,7 @@ bool ServiceAccount::SigningIn() const { return sign_in_ && sign_in_->Running();
 void ServiceAccount::Restore() {
   if (restoring_) return;
   restoring_ = true;
-  auto* job = NewJob<QKeychain::ReadPasswordJob>(this);
+  auto* job = NewJob<QKeychain::ReadPasswordJob>();
   connect(job, &QKeychain::Job::finished, this, [this, job] {
     restoring_ = false;
     if (job->error() == QKeychain::NoError) {
@@ -84,8 +86,8 @@ void ServiceAccount::SignIn() {
 void ServiceAccount::SignOut() {
   if (sign_in_) sign_in_->Cancel();
   tokens_.Clear();
-  auto* job = NewJob<QKeychain::DeletePasswordJob>(this);
-  connect(job, &QKeychain::Job::finished, this, [job] {
+  auto* job = NewJob<QKeychain::DeletePasswordJob>();
+  connect(job, &QKeychain::Job::finished, job, [job] {
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
       qCDebug(lcUpload) << "keyring entry not deleted:" << job->errorString();
   });
@@ -95,7 +97,7 @@ void ServiceAccount::SignOut() {
 
 void ServiceAccount::Keep() {
   if (tokens_.RefreshToken().isEmpty()) return;
-  auto* job = NewJob<QKeychain::WritePasswordJob>(this);
+  auto* job = NewJob<QKeychain::WritePasswordJob>();
   job->setBinaryData(tokens_.RefreshToken());
   connect(job, &QKeychain::Job::finished, this, [this, job] {
     const bool kept = job->error() == QKeychain::NoError;

@@ -367,7 +367,7 @@ void UploadSession::OnResumableSending() {
 
 void UploadSession::OnResumableFinished(const QString& video_id) {
   OnSendComplete();
-  const QString address = WatchAddress(
+  const QString address = UploadedVideoAddress(
       LookUpHostSetting(context_.host_setting, u"hosts"_s, u"WatchAddress"_s), video_id);
   FinishUpload();
   video_address_ = address;

@@ -52,7 +52,8 @@ class UploadSession : public QObject {
   // ---- Form3 ----
   // SkinLabel5: "Subir Video" until a login writes the account name there.
   QString AccountLabel() const { return account_label_; }
-  bool LoginButtonVisible() const { return login_button_visible_; }
+  // With the browser's sign-in it stays: its window also signs out.
+  bool LoginButtonVisible() const { return login_button_visible_ || BrowserSignIn(); }
   // Text2: the chosen file, "?" after a cancelled choice, empty after a successful upload.
   QString FilePath() const { return file_path_; }
   // The window's caption: "Subir Video", then the chosen file's name (SlugName).
