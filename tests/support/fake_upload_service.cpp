@@ -164,7 +164,7 @@ void FakeUploadService::OnBody(Connection* connection, QByteArrayView bytes) {
       take = cuts.takeFirst() - connection->put_at;
       cut = true;
     }
-    if (bytes.first(take) != TestHttpServer::PatternBytes(connection->put_at, take))
+    if (check_bytes && bytes.first(take) != TestHttpServer::PatternBytes(connection->put_at, take))
       bytes_ok = false;
     connection->put_at += take;
     connection->body_left -= take;
@@ -217,6 +217,10 @@ void FakeUploadService::EndOfBody(Connection* connection) {
     }
     size_ = connection->headers.value("x-upload-content-length").toLongLong();
     committed = 0;
+    if (cut_every > 0) {
+      cuts.clear();
+      for (qint64 at = cut_every; at < size_; at += cut_every) cuts << at;
+    }
     complete = false;
     Answer(connection, 200, {"Location: " + Url(u"/session?upload_id=xyz"_s).toLatin1()}, {});
     return;

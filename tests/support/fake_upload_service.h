@@ -38,6 +38,10 @@ class FakeUploadService : public QObject {
   QString video_id = QStringLiteral("vid_42");
   // The PUTs' connections close when the bytes received reach these offsets, each once.
   QList<qint64> cuts;
+  // When set, each session's PUTs are cut at every multiple of it (a fresh list per session).
+  qint64 cut_every = 0;
+  // Off, the bytes are only counted: for files that are not TestHttpServer's pattern.
+  bool check_bytes = true;
   // The access token stops being accepted at the first cut.
   bool expire_at_cut = false;
   // The next this many status queries answer 503.
