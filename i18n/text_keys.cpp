@@ -391,8 +391,9 @@ constexpr KeyText kRuntime[] = {
      u"No hay llavero en el escritorio: la sesión se recordará solo hasta cerrar el programa."},
     {u"sesioncaducada", u"La sesión caducó: vuelve a iniciar sesión en el navegador."},
     {u"cerrarsesion", u"Cerrar sesión"},
+    {u"sesionlista", u"Sesión iniciada: ya puedes cerrar esta página y volver a dunmora."},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kCerrarsesion) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSesionlista) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

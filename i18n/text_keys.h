@@ -220,6 +220,7 @@ enum class RuntimeTextKey {
   kSinllavero,         // told once when no keyring keeps the sign-in
   kSesioncaducada,     // the refresh token was refused
   kCerrarsesion,       // the login window's sign-out button
+  kSesionlista,        // the page the browser shows once the sign-in came back
 };
 
 // Indexed by RuntimeTextKey.

@@ -85,6 +85,7 @@ void BrowserSignIn::Start(const OAuthSettings& settings) {
     Fail(RuntimeText(RuntimeTextKey::kSesioncaducada));
     return;
   }
+  handler_->setCallbackText(RuntimeText(RuntimeTextKey::kSesionlista));
   flow_->setReplyHandler(handler_);
   verifier_ = NewVerifier();
   const QByteArray challenge = Challenge(verifier_);

@@ -23,15 +23,20 @@ namespace {
 
 constexpr qint64 kSize = 2 * 1024 * 1024 + 999;
 
-// The answer's head of a GET of `url`, the body ignored; status 0 when it failed.
-std::pair<int, QByteArray> Fetch(const QUrl& url, const QString& ca_file) {
+struct Fetched {
+  int status = 0;  // 0 when it failed
+  QByteArray location;
+  QByteArray body;
+};
+
+Fetched Fetch(const QUrl& url, const QString& ca_file) {
   RawHttpOptions options;
   if (url.scheme() == u"https") options.ssl = UploadTlsConfiguration(ca_file);
   RawHttpRequest request(url, std::move(options));
   QSignalSpy finished(&request, &QNetworkReply::finished);
-  if (!finished.wait(20000)) return {0, {}};
+  if (!finished.wait(20000)) return {};
   return {request.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-          request.rawHeader("Location")};
+          request.rawHeader("Location"), request.readAll()};
 }
 
 }  // namespace
@@ -102,11 +107,15 @@ class TestBrowserUpload : public QObject {
       QMetaObject::invokeMethod(
           &sign_in,
           [&, url] {
-            const auto [status, location] = Fetch(url, ca_.ca_file);
-            browser_log << QString::number(status);
-            const QUrl back = QUrl::fromEncoded(location);
+            const Fetched page = Fetch(url, ca_.ca_file);
+            browser_log << QString::number(page.status);
+            const QUrl back = QUrl::fromEncoded(page.location);
             browser_log << back.host() + u' ' + QString::number(back.port() > 0);
-            browser_log << QString::number(Fetch(back, {}).first);
+            const Fetched shown = Fetch(back, {});
+            browser_log << QString::number(shown.status);
+            // What the browser shows once it is over, in the user's language.
+            browser_log << QString::number(
+                shown.body.contains(RuntimeText(RuntimeTextKey::kSesionlista).toUtf8()));
           },
           Qt::QueuedConnection);
       return true;
@@ -116,7 +125,7 @@ class TestBrowserUpload : public QObject {
     sign_in.Start(ReadOAuthSettings(program.context.host_setting));
     QVERIFY(QTest::qWaitFor([&] { return !signed_in.isEmpty() || !failed.isEmpty(); }, 30000));
     QCOMPARE(failed.size(), 0);
-    QCOMPARE(browser_log, (QStringList{u"302"_s, u"127.0.0.1 1"_s, u"200"_s}));
+    QCOMPARE(browser_log, (QStringList{u"302"_s, u"127.0.0.1 1"_s, u"200"_s, u"1"_s}));
     QCOMPARE(service.log, (QStringList{u"GET /auth"_s, u"POST /token code"_s}));
     QCOMPARE(service.code_challenge.size(), 43);  // base64url of SHA-256, checked by the fake
     QVERIFY(session.Tokens().SignedIn());
