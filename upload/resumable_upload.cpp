@@ -255,31 +255,18 @@ void ResumableUpload::Report(qint64 file_position) {
 void ResumableUpload::OnSenderData(const QByteArray& bytes) {
   if (stage_ != Stage::kSending) return;
   silence_.start(timings_.reply_limit_ms);
-  QByteArrayView rest(bytes);
-  for (;;) {
-    const qsizetype taken = qMin(rest.size(), answer_.InputRoom());
-    answer_.AddInput(rest.first(taken));
-    rest = rest.sliced(taken);
-    QByteArray dropped;
-    const qint64 room = kMaxAnswerBytes - answer_body_.size();
-    const HttpAnswerDecoder::Event event =
-        room > 0 ? answer_.Decode(&answer_body_, room) : answer_.Decode(&dropped, kMaxAnswerBytes);
-    if (event == HttpAnswerDecoder::Event::kFailed) {
-      qCDebug(lcUpload) << "upload answer unreadable:" << answer_.Error();
-      OnSenderCut(answer_.Error());
-      return;
-    }
-    if (event == HttpAnswerDecoder::Event::kEnd) {
-      const HttpAnswerDecoder::Head head = answer_.head();
-      const QByteArray body = std::exchange(answer_body_, {});
-      sender_.Close();
-      silence_.stop();
-      // The PUT's answer is read as a status query's would be.
-      stage_ = Stage::kQuerying;
-      OnAnswer(head.status, head.Value("Location"), head.Value("Range"), body);
-      return;
-    }
-    if (event == HttpAnswerDecoder::Event::kNeedInput && rest.isEmpty()) return;
+  const HttpAnswerDecoder::Event event = FeedAnswer(answer_, bytes, &answer_body_, kMaxAnswerBytes);
+  if (event == HttpAnswerDecoder::Event::kFailed) {
+    qCDebug(lcUpload) << "upload answer unreadable:" << answer_.Error();
+    OnSenderCut(answer_.Error());
+  } else if (event == HttpAnswerDecoder::Event::kEnd) {
+    const HttpAnswerDecoder::Head head = answer_.head();
+    const QByteArray body = std::exchange(answer_body_, {});
+    sender_.Close();
+    silence_.stop();
+    // The PUT's answer is read as a status query's would be.
+    stage_ = Stage::kQuerying;
+    OnAnswer(head.status, head.Value("Location"), head.Value("Range"), body);
   }
 }
 

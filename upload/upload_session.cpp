@@ -140,17 +140,21 @@ void UploadSession::StartUpload() {
   sender_.Connect(parts.host, ConnectPort(parts), tls);
 }
 
-void UploadSession::OnConnected() {
-  if (state_ != State::kConnecting) return;
+void UploadSession::ShowSending() {
   progress_.Begin();
   timer1_.start(timings_.speed_ms);
   timer2_.start(timings_.time_left_ms);
-  silence_.start(timings_.reply_limit_ms);
   progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
   time_left_text_ = u"00:00"_s;
   SetState(State::kSending);
   context_.values->SetUploadInProgress(true);
   Q_EMIT UploadShown();
+}
+
+void UploadSession::OnConnected() {
+  if (state_ != State::kConnecting) return;
+  silence_.start(timings_.reply_limit_ms);
+  ShowSending();
   // Left to the sender alone, which wipes the head once the socket has taken it.
   UploadRequest request = std::exchange(request_, {});
   sender_.Send(request, std::move(file_));
@@ -181,24 +185,13 @@ void UploadSession::OnData(const QByteArray& bytes) {
   reply_seen_ = true;
   silence_.stop();
   if (state_ == State::kSending) SetState(State::kAwaitingReply);
-  QByteArrayView rest(bytes);
-  for (;;) {
-    const qsizetype taken = qMin(rest.size(), answer_.InputRoom());
-    answer_.AddInput(rest.first(taken));
-    rest = rest.sliced(taken);
-    // Past the kept part, the body is decoded only to find its end.
-    QByteArray dropped;
-    const qint64 room = kMaxReplyChars - reply_body_.size();
-    const HttpAnswerDecoder::Event event =
-        room > 0 ? answer_.Decode(&reply_body_, room) : answer_.Decode(&dropped, kMaxReplyChars);
-    if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed) {
-      if (event == HttpAnswerDecoder::Event::kFailed) {
-        qCDebug(lcUpload) << "upload reply unreadable:" << answer_.Error();
-      }
-      Evaluate();
-      return;
+  const HttpAnswerDecoder::Event event = FeedAnswer(answer_, bytes, &reply_body_, kMaxReplyChars);
+  if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed) {
+    if (event == HttpAnswerDecoder::Event::kFailed) {
+      qCDebug(lcUpload) << "upload reply unreadable:" << answer_.Error();
     }
-    if (event == HttpAnswerDecoder::Event::kNeedInput && rest.isEmpty()) break;
+    Evaluate();
+    return;
   }
   // An answer framed by the close, from a server that keeps the connection: Timer3 ends it.
   timer3_.start(timings_.end_of_reply_ms);
@@ -354,15 +347,7 @@ void UploadSession::StartResumable() {
 }
 
 void UploadSession::OnResumableSending() {
-  if (state_ != State::kConnecting) return;
-  progress_.Begin();
-  timer1_.start(timings_.speed_ms);
-  timer2_.start(timings_.time_left_ms);
-  progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
-  time_left_text_ = u"00:00"_s;
-  SetState(State::kSending);
-  context_.values->SetUploadInProgress(true);
-  Q_EMIT UploadShown();
+  if (state_ == State::kConnecting) ShowSending();
 }
 
 void UploadSession::OnResumableFinished(const QString& video_id) {

@@ -100,6 +100,8 @@ class UploadSession : public QObject {
   void UploadEnded();
 
  private:
+  // Timers on, the progress window's texts set, Form10 shown.
+  void ShowSending();
   void OnConnected();
   void OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting);
   void OnSendComplete();

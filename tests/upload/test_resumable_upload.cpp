@@ -73,7 +73,9 @@ class TestResumableUpload : public QObject {
     job.content_type = "video/mp4";
     job.tls = UploadTlsConfiguration(ca_.ca_file);
     upload.Start(job);
-    QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 60000);
+    // No end within the minute shows as a failure of its own.
+    if (!QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 60000))
+      run.failed = {u"no end"_s};
     if (!finished.isEmpty()) run.finished = finished.first();
     if (!failed.isEmpty()) run.failed = failed.first();
     return run;
