@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "bench/upload/bench_upload_common.h"
+#include "bench/upload/bench_resumable_common.h"
 #include "tests/support/fake_upload_service.h"
 #include "tests/support/test_http_server.h"
 
@@ -36,23 +36,9 @@ int Serve(const QString& folder, qint64 cut_every) {
 
 int Send(const QString& port, const QString& ca_file, const QString& file) {
   Program program(QString{});
-  const QString base = u"https://127.0.0.1:"_s + port;
-  program.context.host_setting = [&](const QString& section, const QString& key) -> QString {
-    const QString name = section + u'/' + key;
-    if (name == u"services/OAuthClientId") return u"client-id-1"_s;
-    if (name == u"services/OAuthClientSecret") return u"canary-client-secret"_s;
-    if (name == u"services/UploadCaFile") return ca_file;
-    if (name == u"hosts/OAuthTokenAddress") return base + u"/token"_s;
-    if (name == u"hosts/UploadResumableAddress") return base + u"/upload"_s;
-    if (name == u"hosts/WatchAddress") return u"https://watch.example/v/"_s;
-    return {};
-  };
+  PointAtStandIn(program, port, ca_file);
   UploadSession session(program.context);
-  ResumableTimings timings;
-  session.SetResumableTimings(timings);
-  QByteArray access = "canary-access-1";
-  QByteArray refresh = "canary-refresh-1";
-  session.Tokens().Set(access, refresh);
+  SignInAsStandIn(session);
   Fill(session, file);
   // The window's timers share this thread: how late they can be is how late this one is.
   QElapsedTimer clock;

@@ -2,7 +2,8 @@
 # The resumable upload of the service of today over https: wall time and peak memory of the
 # upload session sending a 1 GiB file of random bytes to the loopback stand-in of the service,
 # uncut and cut every 200 MiB, against curl -T sending the same file uncut to the same stand-in;
-# and the most a 50 ms timer of the session's thread was late.
+# and the most a 50 ms timer was late: of the session's thread headless, and of the shown upload
+# window (bench_resumable_window beside it, under xvfb-run without a display) during a cut upload.
 #   bench/upload/run_resumable.sh [path/to/bench_resumable] [runs]
 # Goals: cut wall <= 1.2x uncut, uncut wall <= 1.1x curl, peak <= 48 MiB, timer late <= 50 ms.
 # The program and curl run on cores 2-5, the stand-in on 8-9; runs interleave.
@@ -14,7 +15,10 @@ runs=${2:-5}
 for tool in curl /usr/bin/time taskset; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
-[ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
+window_program=$(dirname "$program")/bench_resumable_window
+for built in "$program" "$window_program"; do
+  [ -x "$built" ] || { echo "not built: $built" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 pids=()
@@ -24,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # No keyring is read: the bench's tokens are its own.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent QT_QPA_PLATFORM=offscreen
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
 head -c $((1 << 30)) /dev/urandom >"$work/1G.bin"
 size=$(stat -c %s "$work/1G.bin")
@@ -67,9 +71,22 @@ curl_upload() {
 : >"$work/cut.txt"
 for _ in $(seq "$runs"); do
   measure bash -c "$(declare -f curl_upload); uncut_port=$uncut_port work=$work size=$size curl_upload" >>"$work/curl.txt"
-  measure "$program" send "$uncut_port" "$work/uncut/ca.pem" "$work/1G.bin" >>"$work/uncut.txt"
-  measure "$program" send "$cut_port" "$work/cut/ca.pem" "$work/1G.bin" >>"$work/cut.txt"
+  measure env QT_QPA_PLATFORM=offscreen "$program" send "$uncut_port" "$work/uncut/ca.pem" "$work/1G.bin" >>"$work/uncut.txt"
+  measure env QT_QPA_PLATFORM=offscreen "$program" send "$cut_port" "$work/cut/ca.pem" "$work/1G.bin" >>"$work/cut.txt"
 done
+
+window_cmd=(taskset -c 2-5 "$window_program" "$cut_port" "$work/cut/ca.pem" "$work/1G.bin")
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  window_cmd=(xvfb-run -a "${window_cmd[@]}")
+elif [ -z "${DISPLAY:-}" ]; then
+  window_cmd=(env QT_QPA_PLATFORM=offscreen "${window_cmd[@]}")
+fi
+window_late=0
+for _ in 1 2 3; do
+  late=$("${window_cmd[@]}" 2>/dev/null | tail -n 1)
+  window_late=$((late > window_late ? late : window_late))
+done
+echo "window: a 50 ms timer was late at most $window_late ms over 3 cut uploads"
 
 stat_of() {  # file column -> "median min max"
   cut -d' ' -f"$2" "$1" | sort -n |
@@ -86,9 +103,9 @@ for client in curl uncut cut; do
   eval "${client}_wall=$wall ${client}_peak=$pmax ${client}_late=$late"
 done
 ok=$(awk -v c="$curl_wall" -v u="$uncut_wall" -v x="$cut_wall" -v pu="$uncut_peak" \
-  -v px="$cut_peak" -v lu="$uncut_late" -v lx="$cut_late" 'BEGIN {
-  printf "cut/uncut %.2f (<= 1.20), uncut/curl %.2f (<= 1.10), peak %.1f MiB (<= 48), late %d ms (<= 50)\n",
-    x / u, u / c, (pu > px ? pu : px) / 1024, (lu > lx ? lu : lx) > "/dev/stderr"
-  print (x / u <= 1.2 && u / c <= 1.1 && pu <= 48 * 1024 && px <= 48 * 1024 && lu <= 50 && lx <= 50) }')
+  -v px="$cut_peak" -v lu="$uncut_late" -v lx="$cut_late" -v lw="$window_late" 'BEGIN {
+  printf "cut/uncut %.2f (<= 1.20), uncut/curl %.2f (<= 1.10), peak %.1f MiB (<= 48), late %d ms headless, %d ms window (<= 50)\n",
+    x / u, u / c, (pu > px ? pu : px) / 1024, (lu > lx ? lu : lx), lw > "/dev/stderr"
+  print (x / u <= 1.2 && u / c <= 1.1 && pu <= 48 * 1024 && px <= 48 * 1024 && lu <= 50 && lx <= 50 && lw <= 50) }')
 [ "$ok" = 1 ] || { echo "goal missed" >&2; exit 1; }
 echo "goals met"
