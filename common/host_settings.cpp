@@ -11,7 +11,9 @@ namespace {
 bool IsSecret(const QString& section, const QString& key) {
   if (section.compare(u"services", Qt::CaseInsensitive) != 0) return false;
   return key.compare(u"UploadClientId", Qt::CaseInsensitive) == 0 ||
-         key.compare(u"UploadDeveloperKey", Qt::CaseInsensitive) == 0;
+         key.compare(u"UploadDeveloperKey", Qt::CaseInsensitive) == 0 ||
+         key.compare(u"OAuthClientId", Qt::CaseInsensitive) == 0 ||
+         key.compare(u"OAuthClientSecret", Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

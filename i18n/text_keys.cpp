@@ -409,8 +409,21 @@ constexpr KeyText kRuntime[] = {
     {u"abrircarpeta", u"Abrir carpeta"},
     {u"reproducir", u"Reproducir"},
     {u"avisos", u"Avisar al terminar una tarea"},
+    {u"cuotaagotada",
+     u"Se agotó la cuota diaria de subidas del servicio: inténtalo de nuevo mañana."},
+    {u"limitesubidas",
+     u"Has subido demasiados videos por ahora: espera un rato e inténtalo de nuevo."},
+    {u"categorianovalida", u"El servicio no acepta la categoría elegida."},
+    {u"subidarechazada", u"El servicio rechazó la subida (%1): %2"},
+    {u"subidaintentos", u"El servidor no respondió después de varios intentos."},
+    {u"sesionnavegador", u"Iniciar sesión en el navegador"},
+    {u"sinllavero",
+     u"No hay llavero en el escritorio: la sesión se recordará solo hasta cerrar el programa."},
+    {u"sesioncaducada", u"La sesión caducó: vuelve a iniciar sesión en el navegador."},
+    {u"cerrarsesion", u"Cerrar sesión"},
+    {u"sesionlista", u"Sesión iniciada: ya puedes cerrar esta página y volver a dunmora."},
 };
-static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kAvisos) + 1);
+static_assert(std::size(kRuntime) == static_cast<size_t>(RuntimeTextKey::kSesionlista) + 1);
 
 QString& LoadingTextHolder() {
   static QString text;

@@ -245,6 +245,17 @@ enum class RuntimeTextKey {
   kReproducir,
   // The options window's tick for those notices.
   kAvisos,
+  // The resumable upload and the sign-in in the browser: what the service refused, in words.
+  kCuotaagotada,       // the service's quota is used up
+  kLimitesubidas,      // the user's upload limit
+  kCategorianovalida,  // the category id was refused
+  kSubidarechazada,    // any other refusal; %1 the status, %2 the service's message
+  kSubidaintentos,     // 5xx or cuts past the attempts allowed
+  kSesionnavegador,    // the login window's browser button
+  kSinllavero,         // told once when no keyring keeps the sign-in
+  kSesioncaducada,     // the refresh token was refused
+  kCerrarsesion,       // the login window's sign-out button
+  kSesionlista,        // the page the browser shows once the sign-in came back
 };
 
 // Indexed by RuntimeTextKey.

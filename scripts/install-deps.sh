@@ -7,11 +7,15 @@ set -eu
 # libx11-dev: the test support library, built with everything else, finds X11.
 build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
 qt6-multimedia-dev qt6-webengine-dev libx11-dev zlib1g-dev"
+# The upload's sign-in in the browser and its refresh token in the keyring.
+build="$build qt6-networkauth-dev qtkeychain-qt6-dev"
 # qt6-wayland: the windows on a Wayland session.
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils qt6-translations-l10n qt6-wayland"
 # dbus: dbus-run-session gives the player's tests a private session bus.
 test="xvfb xauth dbus openssl desktop-file-utils appstream playerctl"
+# gnome-keyring: the upload's keyring test runs its own on a private session bus.
+test="$test gnome-keyring"
 # yt-dlp: the fallback for pages the program cannot read is tested with the real one.
 test="$test yt-dlp"
 # clang and its fuzzer and sanitizer runtimes: the fuzz harnesses' replays (scripts/replay-fuzz.sh).

@@ -8,15 +8,21 @@
 #include <QVBoxLayout>
 
 #include "common/paths.h"
+#include "common/user_prompts.h"
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
+#include "i18n/text_keys.h"
+#include "settings/app_context.h"
+#include "upload/service_account.h"
 
 using namespace Qt::StringLiterals;
 
-LoginWindow::LoginWindow(AppContext& context, QWidget* parent)
+LoginWindow::LoginWindow(AppContext& context, QWidget* parent, ServiceAccount* account)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      session_(context) {
+      session_(context),
+      context_(context),
+      account_(account) {
   setObjectName(u"Form7"_s);
   setWindowTitle(u"Iniciar Sesion"_s);
   setWindowIcon(QIcon(AppFile(u"icon.ico"_s)));
@@ -51,6 +57,30 @@ LoginWindow::LoginWindow(AppContext& context, QWidget* parent)
   layout->addWidget(label2);
   layout->addWidget(password_box_);
   layout->addWidget(login_button_, 0, Qt::AlignHCenter);
+  if (account_ != nullptr) {
+    // The e-mail and password serve the old service alone.
+    for (QWidget* old :
+         std::initializer_list<QWidget*>{label1, user_box_, label2, password_box_, login_button_})
+      old->hide();
+    browser_button_ = new QPushButton(RuntimeText(RuntimeTextKey::kSesionnavegador), this);
+    browser_button_->setObjectName(u"CommandNavegador"_s);
+    browser_button_->setAccessibleName(browser_button_->text());
+    sign_out_button_ = new QPushButton(RuntimeText(RuntimeTextKey::kCerrarsesion), this);
+    sign_out_button_->setObjectName(u"CommandCerrarSesion"_s);
+    sign_out_button_->setAccessibleName(sign_out_button_->text());
+    layout->addWidget(browser_button_, 0, Qt::AlignHCenter);
+    layout->addWidget(sign_out_button_, 0, Qt::AlignHCenter);
+    connect(browser_button_, &QPushButton::clicked, account_, &ServiceAccount::SignIn);
+    connect(sign_out_button_, &QPushButton::clicked, account_, &ServiceAccount::SignOut);
+    connect(account_, &ServiceAccount::Changed, this, &LoginWindow::Refresh);
+    connect(account_, &ServiceAccount::SignInDone, this, &QDialog::accept);
+    connect(account_, &ServiceAccount::SignInFailed, this, [this](const QString& text) {
+      if (context_.prompts != nullptr)
+        context_.prompts->Message(text, u' ' + RuntimeText(RuntimeTextKey::kErrortitulo) + u' ',
+                                  UserPrompts::Icon::kCritical);
+    });
+    Refresh();
+  }
   layout->setSizeConstraint(QLayout::SetFixedSize);
   ApplyWindowTexts(this);
   user_box_->setMinimumWidth(260);
@@ -74,4 +104,9 @@ void LoginWindow::showEvent(QShowEvent* event) {
   CentreAtFirstShow(*this, centred_);
 }
 
-void LoginWindow::Refresh() { login_button_->setEnabled(session_.SendEnabled()); }
+void LoginWindow::Refresh() {
+  login_button_->setEnabled(session_.SendEnabled());
+  if (account_ == nullptr) return;
+  browser_button_->setEnabled(!account_->SigningIn());
+  sign_out_button_->setVisible(account_->SignedIn());
+}

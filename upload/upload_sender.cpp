@@ -47,6 +47,22 @@ void KeepLargeBuffersOnTheHeap() {
 
 }  // namespace
 
+HttpAnswerDecoder::Event FeedAnswer(HttpAnswerDecoder& answer, QByteArrayView bytes,
+                                    QByteArray* body, qint64 max_body) {
+  for (;;) {
+    const qsizetype taken = qMin(bytes.size(), answer.InputRoom());
+    answer.AddInput(bytes.first(taken));
+    bytes = bytes.sliced(taken);
+    QByteArray dropped;
+    const qint64 room = max_body - body->size();
+    const HttpAnswerDecoder::Event event =
+        room > 0 ? answer.Decode(body, room) : answer.Decode(&dropped, max_body);
+    if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed)
+      return event;
+    if (event == HttpAnswerDecoder::Event::kNeedInput && bytes.isEmpty()) return event;
+  }
+}
+
 UploadSender::UploadSender(QObject* parent) : QObject(parent) {}
 
 UploadSender::~UploadSender() { Close(); }

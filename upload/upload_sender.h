@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include "net/http_answer_decoder.h"
 #include "upload/upload_request.h"
 
 class ConnectionOpener;
@@ -19,6 +20,12 @@ class QTcpSocket;
 // The TLS settings of the upload and the login: the system's certificate authorities, plus
 // those of `extra_ca_file` (PEM) when one is named, with the peer always verified.
 QSslConfiguration UploadTlsConfiguration(const QString& extra_ca_file);
+
+// Feeds `bytes` of an upload's answer to `answer`, keeping at most `max_body` bytes of its body
+// in `body`; past them the body is decoded only to find its end. Returns kEnd or kFailed as
+// soon as either comes, else kNeedInput once every byte is taken.
+HttpAnswerDecoder::Event FeedAnswer(HttpAnswerDecoder& answer, QByteArrayView bytes,
+                                    QByteArray* body, qint64 max_body);
 
 // The connection of an upload, in the place of the old Winsock control: one TCP connection, TLS
 // for https, opened by the network layer (through the user's proxy when one applies), that

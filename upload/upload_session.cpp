@@ -8,12 +8,13 @@
 #include "settings/app_context.h"
 #include "settings/program_values.h"
 #include "settings/settings_store.h"
+#include "upload/resumable_protocol.h"
 #include "upload/upload_log.h"
 
 using namespace Qt::StringLiterals;
 
 UploadSession::UploadSession(AppContext& context, QObject* parent)
-    : QObject(parent), context_(context) {
+    : QObject(parent), context_(context), account_(context) {
   for (QTimer* timer : {&timer3_, &silence_}) timer->setSingleShot(true);
   connect(&timer1_, &QTimer::timeout, this, [this] {
     progress_.OnSpeedTick();
@@ -33,6 +34,21 @@ UploadSession::UploadSession(AppContext& context, QObject* parent)
   connect(&sender_, &UploadSender::DataArrived, this, &UploadSession::OnData);
   connect(&sender_, &UploadSender::Closed, this, &UploadSession::OnClosed);
   connect(&sender_, &UploadSender::Failed, this, &UploadSession::OnFailed);
+  connect(&resumable_, &ResumableUpload::Sending, this, &UploadSession::OnResumableSending);
+  connect(&resumable_, &ResumableUpload::SendProgress, this, &UploadSession::OnSendProgress);
+  connect(&resumable_, &ResumableUpload::Finished, this, &UploadSession::OnResumableFinished);
+  connect(&resumable_, &ResumableUpload::Failed, this, &UploadSession::OnResumableFailed);
+  connect(&account_, &ServiceAccount::Restored, this, [this] {
+    if (std::exchange(start_after_restore_, false)) StartResumable();
+  });
+  // An earlier run's sign-in, read while the user fills the form.
+  if (BrowserSignIn()) account_.Restore();
+}
+
+bool UploadSession::BrowserSignIn() const {
+  return !LookUpHostSetting(context_.host_setting, u"services"_s, u"OAuthClientId"_s)
+              .trimmed()
+              .isEmpty();
 }
 
 QStringList UploadSession::CategoryItems() const {
@@ -75,6 +91,10 @@ void UploadSession::LoggedIn(const QString& account) {
 
 void UploadSession::StartUpload() {
   if (state_ != State::kEditing) return;
+  if (BrowserSignIn()) {
+    StartResumable();
+    return;
+  }
   const QString failed = FirstFailedCheck(
       {file_path_, title_, description_, keywords_, category_, context_.values->AuthToken()});
   if (!failed.isEmpty()) {
@@ -120,17 +140,21 @@ void UploadSession::StartUpload() {
   sender_.Connect(parts.host, ConnectPort(parts), tls);
 }
 
-void UploadSession::OnConnected() {
-  if (state_ != State::kConnecting) return;
+void UploadSession::ShowSending() {
   progress_.Begin();
   timer1_.start(timings_.speed_ms);
   timer2_.start(timings_.time_left_ms);
-  silence_.start(timings_.reply_limit_ms);
   progress_caption_ = RuntimeText(RuntimeTextKey::kSubiendo, {title_});
   time_left_text_ = u"00:00"_s;
   SetState(State::kSending);
   context_.values->SetUploadInProgress(true);
   Q_EMIT UploadShown();
+}
+
+void UploadSession::OnConnected() {
+  if (state_ != State::kConnecting) return;
+  silence_.start(timings_.reply_limit_ms);
+  ShowSending();
   // Left to the sender alone, which wipes the head once the socket has taken it.
   UploadRequest request = std::exchange(request_, {});
   sender_.Send(request, std::move(file_));
@@ -142,7 +166,7 @@ void UploadSession::OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting) {
   const QString percent = progress_.PercentText();
   const int bar = progress_.BarTwips();
   progress_.OnSendProgress(bytes_sent, bytes_waiting);
-  if (!timer3_.isActive()) silence_.start(timings_.reply_limit_ms);
+  if (!timer3_.isActive() && !resumable_running_) silence_.start(timings_.reply_limit_ms);
   // Texts are set only when they change: reports come many times a second.
   if (sent != progress_.SentText() || percent != progress_.PercentText() ||
       bar != progress_.BarTwips())
@@ -161,24 +185,13 @@ void UploadSession::OnData(const QByteArray& bytes) {
   reply_seen_ = true;
   silence_.stop();
   if (state_ == State::kSending) SetState(State::kAwaitingReply);
-  QByteArrayView rest(bytes);
-  for (;;) {
-    const qsizetype taken = qMin(rest.size(), answer_.InputRoom());
-    answer_.AddInput(rest.first(taken));
-    rest = rest.sliced(taken);
-    // Past the kept part, the body is decoded only to find its end.
-    QByteArray dropped;
-    const qint64 room = kMaxReplyChars - reply_body_.size();
-    const HttpAnswerDecoder::Event event =
-        room > 0 ? answer_.Decode(&reply_body_, room) : answer_.Decode(&dropped, kMaxReplyChars);
-    if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed) {
-      if (event == HttpAnswerDecoder::Event::kFailed) {
-        qCDebug(lcUpload) << "upload reply unreadable:" << answer_.Error();
-      }
-      Evaluate();
-      return;
+  const HttpAnswerDecoder::Event event = FeedAnswer(answer_, bytes, &reply_body_, kMaxReplyChars);
+  if (event == HttpAnswerDecoder::Event::kEnd || event == HttpAnswerDecoder::Event::kFailed) {
+    if (event == HttpAnswerDecoder::Event::kFailed) {
+      qCDebug(lcUpload) << "upload reply unreadable:" << answer_.Error();
     }
-    if (event == HttpAnswerDecoder::Event::kNeedInput && rest.isEmpty()) break;
+    Evaluate();
+    return;
   }
   // An answer framed by the close, from a server that keeps the connection: Timer3 ends it.
   timer3_.start(timings_.end_of_reply_ms);
@@ -278,6 +291,8 @@ void UploadSession::FinishUpload() {
   timer3_.stop();
   silence_.stop();
   sender_.Close();
+  resumable_.Cancel();
+  resumable_running_ = false;
   file_.reset();
   WipeBytes(request_.head);
   request_ = {};
@@ -295,4 +310,71 @@ void UploadSession::SetState(State state) {
   if (state_ == state) return;
   state_ = state;
   Q_EMIT Changed();
+}
+
+void UploadSession::StartResumable() {
+  if (account_.Restoring()) {
+    start_after_restore_ = true;
+    return;
+  }
+  // The token check passes once the user has signed in; the other five stay as they are.
+  const QString failed = FirstFailedCheck({file_path_, title_, description_, keywords_, category_,
+                                           account_.SignedIn() ? u"1"_s : QString()});
+  if (!failed.isEmpty()) {
+    Message(failed);
+    return;
+  }
+  OAuthSettings settings = ReadOAuthSettings(context_.host_setting);
+  QFile file(file_path_);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qCDebug(lcUpload) << "video cannot be opened:" << file.errorString();
+    Message(RuntimeText(RuntimeTextKey::kSubirnoabre) + u' ' + file_path_ + u" ("_s +
+            file.errorString() + u')');
+    return;
+  }
+  if (file.size() <= 0) {
+    Message(RuntimeText(RuntimeTextKey::kSubirvacio) + u' ' + file_path_);
+    return;
+  }
+  ResumableUpload::Job job;
+  job.address = settings.resumable_address;
+  job.metadata = MetadataJson(
+      {title_, description_, keywords_, context_.host_setting(u"categories"_s, category_term_)});
+  job.file_path = file_path_;
+  job.file_size = file.size();
+  job.content_type = VideoContentType(file_path_);
+  if (QUrl(job.address).scheme().compare(u"https", Qt::CaseInsensitive) == 0)
+    job.tls = UploadTlsConfiguration(settings.ca_file);
+  account_.Tokens().SetSettings(settings);
+  video_address_.clear();
+  resumable_running_ = true;
+  SetState(State::kConnecting);
+  resumable_.Start(job);
+}
+
+void UploadSession::OnResumableSending() {
+  if (state_ == State::kConnecting) ShowSending();
+}
+
+void UploadSession::OnResumableFinished(const QString& video_id) {
+  OnSendComplete();
+  const QString address = UploadedVideoAddress(
+      LookUpHostSetting(context_.host_setting, u"hosts"_s, u"WatchAddress"_s), video_id);
+  FinishUpload();
+  video_address_ = address;
+  file_path_.clear();
+  Q_EMIT Changed();
+  Message(UploadSucceededText(address));
+  context_.values->SetUploadInProgress(false);
+}
+
+void UploadSession::OnResumableFailed(const QString& text, bool connection) {
+  FinishUpload();
+  if (connection && context_.prompts != nullptr) {
+    context_.prompts->Message(text, RuntimeText(RuntimeTextKey::kVerificasubida),
+                              UserPrompts::Icon::kWarning);
+  } else {
+    Message(text);
+  }
+  context_.values->SetUploadInProgress(false);
 }

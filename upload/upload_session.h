@@ -8,6 +8,9 @@
 #include <QTimer>
 
 #include "net/http_answer_decoder.h"
+#include "upload/oauth_tokens.h"
+#include "upload/resumable_upload.h"
+#include "upload/service_account.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_request.h"
 #include "upload/upload_sender.h"
@@ -38,11 +41,19 @@ class UploadSession : public QObject {
   explicit UploadSession(AppContext& context, QObject* parent = nullptr);
 
   void SetTimings(const UploadTimings& timings) { timings_ = timings; }
+  void SetResumableTimings(const ResumableTimings& timings) { resumable_.SetTimings(timings); }
+
+  // The user's account with the service's upload of today, used when sites.ini names a client
+  // (OAuthClientId); the old login and request otherwise.
+  ServiceAccount& Account() { return account_; }
+  OAuthTokens& Tokens() { return account_.Tokens(); }
+  bool BrowserSignIn() const;
 
   // ---- Form3 ----
   // SkinLabel5: "Subir Video" until a login writes the account name there.
   QString AccountLabel() const { return account_label_; }
-  bool LoginButtonVisible() const { return login_button_visible_; }
+  // With the browser's sign-in it stays: its window also signs out.
+  bool LoginButtonVisible() const { return login_button_visible_ || BrowserSignIn(); }
   // Text2: the chosen file, "?" after a cancelled choice, empty after a successful upload.
   QString FilePath() const { return file_path_; }
   // The window's caption: "Subir Video", then the chosen file's name (SlugName).
@@ -92,6 +103,8 @@ class UploadSession : public QObject {
   void UploadOutcome(bool succeeded, const QString& detail);
 
  private:
+  // Timers on, the progress window's texts set, Form10 shown.
+  void ShowSending();
   void OnConnected();
   void OnSendProgress(qint64 bytes_sent, qint64 bytes_waiting);
   void OnSendComplete();
@@ -107,6 +120,10 @@ class UploadSession : public QObject {
   void Message(const QString& text);
   void LostConnectionMessage();
   void SetState(State state);
+  void StartResumable();
+  void OnResumableSending();
+  void OnResumableFinished(const QString& video_id);
+  void OnResumableFailed(const QString& text, bool connection);
 
   AppContext& context_;
   UploadTimings timings_;
@@ -136,4 +153,8 @@ class UploadSession : public QObject {
   HttpAnswerDecoder answer_;
   QByteArray reply_body_;
   bool reply_seen_ = false;
+  ServiceAccount account_;
+  ResumableUpload resumable_{account_.Tokens()};
+  bool resumable_running_ = false;
+  bool start_after_restore_ = false;
 };

@@ -203,7 +203,7 @@ void UploadWindow::Refresh() {
 }
 
 void UploadWindow::OpenLogin() {
-  LoginWindow login(context_, this);
+  LoginWindow login(context_, this, session_.BrowserSignIn() ? &session_.Account() : nullptr);
   if (appearance_ != nullptr) appearance_->ApplySkinAtLoad(&login);
   connect(&login, &LoginWindow::LoggedIn, &session_, &UploadSession::LoggedIn);
   login.exec();

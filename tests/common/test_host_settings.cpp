@@ -123,6 +123,34 @@ class HostSettingsTest : public QObject {
     QVERIFY(QFile::remove(HostSettingsOverrideFile()));
   }
 
+  // The OAuth client is the user's own as well, whatever a build lays into the program's folder.
+  void OAuthClientOnlyFromTheUsersFile_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("client id") << QStringLiteral("OAuthClientId");
+    QTest::newRow("client secret, any case") << QStringLiteral("oauthclientsecret");
+  }
+  void OAuthClientOnlyFromTheUsersFile() {
+    QFETCH(QString, key);
+    WriteAll(app_->filePath(QStringLiteral("sites.ini")),
+             "[services]\n" + key.toLatin1() + "=from-build\n");
+    QCOMPARE(HostSetting(QStringLiteral("services"), key), QString());
+    QVERIFY(WriteHostSettingsOverride("[services]\n" + key.toLatin1() + "=mine\n"));
+    QCOMPARE(HostSetting(QStringLiteral("services"), key), QStringLiteral("mine"));
+    QVERIFY(QFile::remove(HostSettingsOverrideFile()));
+  }
+
+  // The service of today is the default of its addresses, and its category ids come with them.
+  void TodaysServiceByDefault() {
+    QCOMPARE(HostSetting(QStringLiteral("hosts"), QStringLiteral("UploadResumableAddress")),
+             QStringLiteral("https://www.googleapis.com/upload/youtube/v3/videos"));
+    QCOMPARE(HostSetting(QStringLiteral("hosts"), QStringLiteral("OAuthTokenAddress")),
+             QStringLiteral("https://oauth2.googleapis.com/token"));
+    QCOMPARE(HostSetting(QStringLiteral("categories"), QStringLiteral("Music")),
+             QStringLiteral("10"));
+    QCOMPARE(HostSetting(QStringLiteral("categories"), QStringLiteral("Tech")),
+             QStringLiteral("28"));
+  }
+
  private:
   TestHome home_;
   std::unique_ptr<QTemporaryDir> app_;

@@ -86,7 +86,7 @@ class LookupTextTest : public QObject {
   void init() { SetLanguageFile(QString()); }
 
   void CountsEveryDistinctKey() {
-    QCOMPARE(AllKeys().size(), 267);
+    QCOMPARE(AllKeys().size(), 277);
     for (const KeyText& text : AllKeyTexts()) {
       QVERIFY(!text.key.isEmpty());
       QVERIFY2(!text.spanish.isEmpty(), qPrintable(text.key.toString()));
@@ -351,7 +351,7 @@ class LookupTextTest : public QObject {
         file_keys.append(line.section(u'=', 0, 0));
       }
     }
-    QCOMPARE(file_keys.size(), 267);
+    QCOMPARE(file_keys.size(), 277);
     QCOMPARE(QSet<QString>(file_keys.begin(), file_keys.end()), AllKeys());
     for (const QString& key : file_keys) {
       QVERIFY2(!ReadIniValue(path, kSection, key, IniEncoding::kAnsi).value_or(QString()).isEmpty(),

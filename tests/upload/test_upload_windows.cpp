@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "common/desktop_notice.h"
 #include "settings/app_context.h"
@@ -307,6 +308,50 @@ class UploadWindowsTest : public QObject {
     QCOMPARE(login.Session().CurrentState(), LoginSession::State::kReady);
     QVERIFY(login.isVisible());
     QVERIFY(Find<QPushButton>(&login, "Command1")->isEnabled());
+  }
+
+  // With a client of the service of today, the window signs in through the browser: its button
+  // hands the authorisation page, with its PKCE challenge, to the desktop. Without one, the
+  // button is not there.
+  void OffersTheBrowserSignInWithAClientId_data() {
+    QTest::addColumn<QString>("client_id");
+    QTest::newRow("client id") << u"my-client"_s;
+    QTest::newRow("none") << QString();
+  }
+  void OffersTheBrowserSignInWithAClientId() {
+    QFETCH(QString, client_id);
+    Program program;
+    program.hosts.insert(u"services/OAuthClientId"_s, client_id);
+    // Never fetched: the desktop's opening is recorded, not done.
+    program.hosts.insert(u"hosts/OAuthAuthorizeAddress"_s, u"https://127.0.0.1:9/auth"_s);
+    program.hosts.insert(u"hosts/OAuthTokenAddress"_s, u"https://127.0.0.1:9/token"_s);
+    UploadSession session(program);
+    LoginWindow login(program.context, nullptr,
+                      session.BrowserSignIn() ? &session.Account() : nullptr);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto* browser = login.findChild<QPushButton*>(u"CommandNavegador"_s);
+    if (client_id.isEmpty()) {
+      QCOMPARE(browser, nullptr);
+      QVERIFY(Find<QLineEdit>(&login, "Text1")->isVisible());
+      return;
+    }
+    QVERIFY(browser->isVisible());
+    QCOMPARE(browser->text(), u"Iniciar sesión en el navegador"_s);
+    QCOMPARE(browser->accessibleName(), browser->text());
+    QVERIFY(!Find<QLineEdit>(&login, "Text2")->isVisible());
+    QVERIFY(!Find<QPushButton>(&login, "CommandCerrarSesion")->isVisible());
+    QTest::mouseClick(browser, Qt::LeftButton, {}, browser->rect().center());
+    QVERIFY(QTest::qWaitFor([&] { return !program.opened.isEmpty(); }, 10000));
+    const QUrl page(program.opened.first());
+    const QUrlQuery query(page);
+    QCOMPARE(page.path(), u"/auth"_s);
+    QCOMPARE(query.queryItemValue(u"client_id"_s), client_id);
+    QCOMPARE(query.queryItemValue(u"code_challenge_method"_s), u"S256"_s);
+    QCOMPARE(query.queryItemValue(u"code_challenge"_s).size(), 43);
+    QVERIFY(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded)
+                .startsWith(u"http://127.0.0.1:"_s));
+    QVERIFY(!browser->isEnabled());
   }
 };
 
