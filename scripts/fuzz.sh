@@ -19,7 +19,6 @@ workers=${WORKERS:-1}
 shift $(($# < 4 ? $# : 4))
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-cmake --build "$build" -j"$jobs"
 work="$build/fuzz-work"
 mkdir -p "$work/findings" "$work/logs"
 
@@ -36,10 +35,11 @@ run_one() {
 if [ $# -gt 0 ]; then
   names="$*"
 else
-  # Executables only: the build also leaves fuzz_*_autogen folders here.
-  names=$(cd "$build/tests/fuzz" && find . -maxdepth 1 -type f -executable -name 'fuzz_*' |
-    sed 's|^\./fuzz_||' | sort)
+  names=$(cd "$top/tests/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
 fi
+# Only the harnesses: runs of fuzz.sh side by side then build nothing else at once.
+# shellcheck disable=SC2046
+cmake --build "$build" -j"$jobs" --target $(printf 'fuzz_%s ' $names)
 for name in $names; do
   mkdir -p "$work/$name" "$work/findings/$name"
   rm -f "$work/logs/$name".*.log
