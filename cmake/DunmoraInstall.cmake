@@ -21,6 +21,9 @@ install(FILES ${desktop}/io.dunmora.Dunmora.desktop ${desktop}/io.dunmora.Flavio
   DESTINATION share/applications)
 install(FILES ${desktop}/io.dunmora.Dunmora.metainfo.xml
   ${desktop}/io.dunmora.Flaviora.metainfo.xml DESTINATION share/metainfo)
+# The screenshots the AppStream data names, by the same file names.
+install(FILES ${desktop}/screenshots/main-window.png ${desktop}/screenshots/player-window.png
+  DESTINATION share/dunmora/screenshots)
 foreach(size 16 22 24 32 48 64 128 256 512)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}x${size}/dunmora.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)

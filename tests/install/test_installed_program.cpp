@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,20 @@ class InstalledProgramTest : public QObject {
     for (const char* file : {"installed", "sites.ini", "Ing.lng", "Fra.lng", "icon.ico",
                              "sonidos/desc.wav", "sonidos/convert.wav", "Imagenes/0.jpg"}) {
       QVERIFY2(installed_.contains(QString::fromUtf8(file)), file);
+    }
+    // Each screenshot the AppStream data names is one the package carries.
+    for (const char* id : {"io.dunmora.Dunmora", "io.dunmora.Flaviora"}) {
+      QFile metainfo(prefix_.filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(id)));
+      QVERIFY(metainfo.open(QIODevice::ReadOnly));
+      const QString xml = QString::fromUtf8(metainfo.readAll());
+      static const QRegularExpression kImage(QStringLiteral("<image>[^<]*/([^/<]+)</image>"));
+      auto images = kImage.globalMatch(xml);
+      QVERIFY2(images.hasNext(), id);
+      while (images.hasNext()) {
+        const QString name = images.next().captured(1);
+        QVERIFY2(QFileInfo(prefix_.filePath(u"share/dunmora/screenshots/"_qs + name)).size() > 0,
+                 qPrintable(name));
+      }
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
       QVERIFY(QFileInfo::exists(prefix_.filePath(
