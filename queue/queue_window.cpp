@@ -241,18 +241,24 @@ void QueueWindow::ShowPictureAt(int row) {
   QListWidgetItem* item = address_list_->item(row);
   QListWidgetItem* status = status_list_->item(row);
   if (thumbnails_ == nullptr || item == nullptr || status == nullptr) return;
-  // A blank as tall as a picture keeps the status level with its address.
-  if (status->icon().isNull()) status->setIcon(BlankIcon(1));
   // Rows are re-used when entries move: the role holds the address whose picture is shown.
   if (item->data(kPictureShownRole).toString() == item->text()) return;
   const QImage picture = thumbnails_->Picture(item->text());
   if (picture.isNull()) {
-    item->setIcon(BlankIcon(kQueuePictureSize.width()));
+    // Until a first picture comes the rows stay plain; after it, a blank as large as a picture
+    // keeps each address in line and each status level with its address.
+    item->setIcon(pictures_seen_ ? BlankIcon(kQueuePictureSize.width()) : QIcon());
+    status->setIcon(pictures_seen_ ? BlankIcon(1) : QIcon());
     item->setData(kPictureShownRole, QVariant());
     return;
   }
   item->setIcon(QIcon(QPixmap::fromImage(picture)));
+  status->setIcon(BlankIcon(1));
   item->setData(kPictureShownRole, item->text());
+  if (!pictures_seen_) {
+    pictures_seen_ = true;
+    ShowPictures();
+  }
 }
 
 void QueueWindow::ClearLists() { queue_->ClearLists(); }

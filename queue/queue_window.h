@@ -105,5 +105,6 @@ class QueueWindow : public QWidget {
   QListWidget* address_list_ = nullptr;     // List1
   QListWidget* status_list_ = nullptr;      // List2
   ThumbnailCache* thumbnails_ = nullptr;
+  bool pictures_seen_ = false;  // a row has shown a picture since the window was made
   bool centred_ = false;
 };
