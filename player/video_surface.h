@@ -4,6 +4,8 @@
 #include <QVideoFrame>
 #include <QWidget>
 
+#include "player/frame_converter.h"
+
 // The picture of the playing medium, painted by this widget itself. A QVideoWidget is a
 // native window on X11, which lies over every widget: the control bar could not cover it.
 class VideoSurface : public QWidget {
@@ -16,14 +18,12 @@ class VideoSurface : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The frame converted straight to `size`, sampling the planes at the shown pixels only: a
-  // 1280x720 picture shown in 311x200 pixels costs a sixteenth of a whole conversion. Planar
-  // and semi-planar 4:2:0 frames, what the decoders give; null for any other.
-  QImage ScaledPicture(QSize size);
-
   QVideoFrame frame_;
-  // frame_ as last converted, kept until the next frame or another size: the control bar's
-  // updates repaint the picture under it, often between two frames.
+  FrameConverter converter_;
+  // frame_ converted straight to the shown pixels, `converted_` in its top left. Kept until
+  // the next frame or another size, since the control bar's updates repaint the picture under
+  // it, often between two frames; its memory is reused from frame to frame.
   QImage picture_;
+  QSize converted_;
   Qt::AspectRatioMode mode_ = Qt::KeepAspectRatio;
 };

@@ -5,8 +5,9 @@
 set -eu
 
 # libx11-dev: the test support library, built with everything else, finds X11.
+# libswscale-dev: the player converts its frames with it.
 build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-qt6-multimedia-dev qt6-webengine-dev libx11-dev zlib1g-dev"
+qt6-multimedia-dev qt6-webengine-dev libx11-dev zlib1g-dev libswscale-dev"
 run="ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly \
 gstreamer1.0-libav xdg-utils qt6-translations-l10n"
 # dbus: dbus-run-session gives the player's tests a private session bus.
