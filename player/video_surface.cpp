@@ -9,7 +9,9 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
 void VideoSurface::SetFrame(const QVideoFrame& frame) {
   frame_ = frame;
   converted_ = QSize();
-  update();
+  // Painted now: an update() is served on a later turn of the loop, and on X11 two frames
+  // often met in one paint, which lost one frame in five of a 1080p film.
+  repaint();
 }
 
 void VideoSurface::SetAspectRatioMode(Qt::AspectRatioMode mode) {
