@@ -35,6 +35,10 @@ AVPixelFormat SourceFormat(QVideoFrameFormat::PixelFormat format) {
   }
 }
 
+// libswscale takes twice as long for an odd width, so a picture of an odd width is made one
+// column wider, which is never shown.
+int EvenWidth(QSize size) { return (size.width() + 1) & ~1; }
+
 // QImage::Format_RGB32 is 0xffRRGGBB in a native 32-bit word.
 constexpr AVPixelFormat kTargetFormat =
     Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
@@ -71,7 +75,7 @@ bool FrameConverter::Convert(const QVideoFrame& frame, QSize size, QImage* pictu
     // Bilinear: mpv's and VLC's software outputs look no better, and the size changes with
     // the window only, so the filters are made once.
     context_ =
-        sws_getContext(frame.width(), frame.height(), source_format, size.width(), size.height(),
+        sws_getContext(frame.width(), frame.height(), source_format, EvenWidth(size), size.height(),
                        kTargetFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
     source_format_ = source_format;
     source_size_ = frame.size();
