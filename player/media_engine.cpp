@@ -1,6 +1,7 @@
 #include "player/media_engine.h"
 
 #include <QAudioOutput>
+#include <QMediaMetaData>
 #include <QMetaObject>
 #include <QVideoSink>
 
@@ -43,6 +44,13 @@ void MediaEngine::Start() {
           [this](qint64 ms) { Q_EMIT DurationChanged(current_, ms); });
   connect(player_, &QMediaPlayer::errorOccurred, worker_,
           [this] { Q_EMIT ErrorOccurred(current_); });
+  connect(player_, &QMediaPlayer::metaDataChanged, worker_, [this] {
+    const QMediaMetaData tags = player_->metaData();
+    QString artist = tags.stringValue(QMediaMetaData::ContributingArtist);
+    if (artist.isEmpty()) artist = tags.stringValue(QMediaMetaData::AlbumArtist);
+    Q_EMIT TagsRead(current_, tags.stringValue(QMediaMetaData::Title), artist,
+                    tags.stringValue(QMediaMetaData::AlbumTitle));
+  });
   connect(sink_, &QVideoSink::videoFrameChanged, worker_, [this](const QVideoFrame& frame) {
     // A frame of a medium already replaced is not shown.
     if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame);

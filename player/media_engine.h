@@ -45,6 +45,8 @@ class MediaEngine : public QObject {
   void PositionChanged(int serial, qint64 ms);
   void DurationChanged(int serial, qint64 ms);
   void ErrorOccurred(int serial);
+  // The medium's own title, artist and album, each empty when its file names none.
+  void TagsRead(int serial, const QString& title, const QString& artist, const QString& album);
   void FrameReady(int serial, const QVideoFrame& frame);
 
  private:
