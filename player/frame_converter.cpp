@@ -1,5 +1,6 @@
 #include "player/frame_converter.h"
 
+#include <cstdlib>
 #include <utility>
 
 extern "C" {
@@ -38,6 +39,17 @@ AVPixelFormat SourceFormat(QVideoFrameFormat::PixelFormat format) {
 // libswscale takes twice as long for an odd width, so a picture of an odd width is made one
 // column wider, which is never shown.
 int EvenWidth(QSize size) { return (size.width() + 1) & ~1; }
+
+// A picture of `size` whose rows start on 16 bytes and hold one column more than an odd
+// width: libswscale stores with aligned SIMD then, and writes the even width.
+QImage PaddedPicture(QSize size) {
+  const qsizetype stride = (qsizetype(EvenWidth(size)) * 4 + 15) & ~qsizetype(15);
+  auto* memory = static_cast<uchar*>(std::aligned_alloc(16, size_t(stride * size.height())));
+  if (memory == nullptr) return {};
+  return QImage(
+      memory, size.width(), size.height(), stride, QImage::Format_RGB32,
+      [](void* block) { std::free(block); }, memory);
+}
 
 // QImage::Format_RGB32 is 0xffRRGGBB in a native 32-bit word.
 constexpr AVPixelFormat kTargetFormat =
@@ -102,11 +114,15 @@ bool FrameConverter::Convert(const QVideoFrame& frame, QSize size, QImage* pictu
     std::swap(planes[1], planes[2]);
     std::swap(strides[1], strides[2]);
   }
-  // Rows of 16-byte multiples keep libswscale on its aligned SIMD stores.
-  const int padded_width = (size.width() + 3) & ~3;
-  if (picture->width() != padded_width || picture->height() != size.height() ||
-      picture->format() != QImage::Format_RGB32)
-    *picture = QImage(padded_width, size.height(), QImage::Format_RGB32);
+  if (picture->size() != size || picture->format() != QImage::Format_RGB32 ||
+      picture->bytesPerLine() % 16 != 0 || !picture->isDetached()) {
+    QImage fresh = PaddedPicture(size);
+    if (fresh.isNull()) {
+      mapped.unmap();
+      return false;
+    }
+    *picture = std::move(fresh);
+  }
   uint8_t* target[4] = {picture->bits()};
   const int target_strides[4] = {static_cast<int>(picture->bytesPerLine())};
   const int rows = sws_scale(context_, planes, strides, 0, frame.height(), target, target_strides);

@@ -19,10 +19,9 @@ class FrameConverter {
   // The YUV layouts the decoders give; any other is left to Qt's own painting.
   static bool Converts(QVideoFrameFormat::PixelFormat format);
 
-  // `frame` converted to `size` into the top left of `picture`, which is made anew only when
-  // its size changes: its rows are padded to 16 bytes, so it can be wider than `size`. False
-  // for a format it does not convert or a frame that cannot be read; `picture` is then
-  // unchanged.
+  // `frame` converted to `size` into `picture`, whose memory is reused when it has that size
+  // and is not shared, else made anew. False for a format it does not convert or a frame
+  // that cannot be read; `picture` is then unchanged.
   bool Convert(const QVideoFrame& frame, QSize size, QImage* picture);
 
  private:

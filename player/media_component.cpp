@@ -60,9 +60,11 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   // Reports of a medium already replaced are dropped.
   connect(&engine_, &MediaEngine::MediaStatusChanged, this, &MediaComponent::OnMediaStatus);
   connect(&engine_, &MediaEngine::PlaybackStateChanged, this, &MediaComponent::OnPlaybackState);
-  connect(&engine_, &MediaEngine::FrameReady, this, [this](int serial, const QVideoFrame& frame) {
-    if (serial == serial_) video_->SetFrame(frame);
-  });
+  connect(&engine_, &MediaEngine::FrameReady, this,
+          [this](int serial, const QVideoFrame& frame, const QImage& picture) {
+            if (serial == serial_) video_->SetFrame(frame, picture);
+          });
+  video_->SetPictureSizeWish([this](QSize pixels) { engine_.SetPictureSize(pixels); });
   // Signals of a playing medium only: a paused player has no timer running.
   connect(&engine_, &MediaEngine::PositionChanged, this, [this](int serial, qint64 ms) {
     if (serial != serial_) return;

@@ -53,7 +53,7 @@ void MediaEngine::Start() {
   });
   connect(sink_, &QVideoSink::videoFrameChanged, worker_, [this](const QVideoFrame& frame) {
     // A frame of a medium already replaced is not shown.
-    if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame);
+    if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame, Picture(frame));
   });
 }
 
@@ -80,6 +80,25 @@ void MediaEngine::SetVolume(float volume) {
     volume_ = volume;
     if (audio_ != nullptr) audio_->setVolume(volume);
   });
+}
+
+void MediaEngine::SetPictureSize(QSize pixels) {
+  const std::lock_guard<std::mutex> lock(picture_size_mutex_);
+  picture_size_ = pixels;
+}
+
+QImage MediaEngine::Picture(const QVideoFrame& frame) {
+  QSize size;
+  {
+    const std::lock_guard<std::mutex> lock(picture_size_mutex_);
+    size = picture_size_;
+  }
+  if (size.isEmpty() || !frame.isValid() || !FrameConverter::Converts(frame.pixelFormat()))
+    return {};
+  QImage& picture = pictures_[next_picture_];
+  next_picture_ = (next_picture_ + 1) % 3;
+  if (!converter_.Convert(frame, size, &picture)) return {};
+  return picture;
 }
 
 void MediaEngine::DoLoad(int serial, const QUrl& url, Action action) {

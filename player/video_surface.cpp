@@ -6,9 +6,9 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void VideoSurface::SetFrame(const QVideoFrame& frame) {
+void VideoSurface::SetFrame(const QVideoFrame& frame, const QImage& picture) {
   frame_ = frame;
-  converted_ = QSize();
+  picture_ = picture;
   // Painted now: an update() is served on a later turn of the loop, and on X11 two frames
   // often met in one paint, which lost one frame in five of a 1080p film.
   repaint();
@@ -38,10 +38,18 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
   // Converted at the screen's own pixels, so a scaled desktop gets a sharp picture.
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
-  if (converted_ != pixels && converter_.Convert(frame_, pixels, &picture_)) converted_ = pixels;
-  if (converted_ == pixels) {
+  if (pixels != wished_) {
+    wished_ = pixels;
+    if (wish_) wish_(pixels);
+  }
+  // Converted here only until frames come at the new size.
+  if (picture_.size() != pixels) {
+    picture_ = QImage();
+    if (converter_.Convert(frame_, pixels, &own_)) picture_ = own_;
+  }
+  if (!picture_.isNull()) {
     // At the screen's pixels already: drawn unscaled, in the target's device pixels.
-    painter.drawImage(QRectF(target), picture_, QRectF(QPointF(), QSizeF(pixels)));
+    painter.drawImage(QRectF(target), picture_);
     return;
   }
   QVideoFrame::PaintOptions options;

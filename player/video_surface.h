@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 #include <QVideoFrame>
 #include <QWidget>
@@ -11,7 +13,11 @@
 class VideoSurface : public QWidget {
  public:
   explicit VideoSurface(QWidget* parent = nullptr);
-  void SetFrame(const QVideoFrame& frame);
+  // `picture`, when given, is `frame` converted already, at the size last wished for.
+  void SetFrame(const QVideoFrame& frame, const QImage& picture = QImage());
+  // Told the picture's size in device pixels whenever it changes, so frames can be converted
+  // to it before they reach the window's thread.
+  void SetPictureSizeWish(std::function<void(QSize)> wish) { wish_ = std::move(wish); }
   void SetAspectRatioMode(Qt::AspectRatioMode mode);
 
  protected:
@@ -20,10 +26,12 @@ class VideoSurface : public QWidget {
  private:
   QVideoFrame frame_;
   FrameConverter converter_;
-  // frame_ converted straight to the shown pixels, `converted_` in its top left. Kept until
-  // the next frame or another size, since the control bar's updates repaint the picture under
-  // it, often between two frames; its memory is reused from frame to frame.
+  // frame_ at the shown pixels, or null. Kept until the next frame or another size, since the
+  // control bar's updates repaint the picture under it, often between two frames.
   QImage picture_;
-  QSize converted_;
+  // What this widget converts into itself, kept apart so that its memory is reused.
+  QImage own_;
+  std::function<void(QSize)> wish_;
+  QSize wished_;
   Qt::AspectRatioMode mode_ = Qt::KeepAspectRatio;
 };

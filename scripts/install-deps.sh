@@ -17,7 +17,9 @@ test="$test yt-dlp"
 # clang and its fuzzer and sanitizer runtimes: the fuzz harnesses' replays (scripts/replay-fuzz.sh).
 test="$test clang libclang-rt-14-dev"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
-bench="nginx-light curl time python3 mpv"
+# The player's benchmark runs its own X server and window manager, and VLC's X11 outputs.
+bench="nginx-light curl time python3 mpv vlc-bin vlc-plugin-base vlc-plugin-video-output \
+xvfb openbox xdotool"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"
 

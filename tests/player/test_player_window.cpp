@@ -227,6 +227,27 @@ class PlayerWindowTest : public QObject {
     QVERIFY(Near(surface.grab().toImage().pixel(80, 5), colour));
   }
 
+  // While a film plays, its frames reach the window converted already, at the size the
+  // picture is shown at: the window's thread only draws them.
+  void FramesComeConvertedToTheShownSize() {
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(player_.get()));
+    MediaComponent* movie = player_->Movie();
+    auto* video = movie->findChild<QWidget*>(QStringLiteral("Video"));
+    QVERIFY(video != nullptr);
+    // 160x120 kept in its shape inside the view.
+    QSize shown(160, 120);
+    shown.scale(video->size() * video->devicePixelRatio(), Qt::KeepAspectRatio);
+    QList<QSize> pictures;
+    QObject frames_context;
+    connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
+            [&pictures](int, const QVideoFrame&, const QImage& picture) {
+              pictures.append(picture.size());
+            });
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(shown), 20000);
+  }
+
   // controlbar=over: the bar lies over the foot of the picture, goes while the film plays
   // untouched, and comes back when the mouse moves over the picture; a right click on the
   // picture opens the player's menu.
