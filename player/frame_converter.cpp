@@ -84,11 +84,12 @@ bool FrameConverter::Convert(const QVideoFrame& frame, QSize size, QImage* pictu
   if (context_ == nullptr || source_format != source_format_ || frame.size() != source_size_ ||
       size != target_size_) {
     sws_freeContext(context_);
-    // Bilinear: mpv's and VLC's software outputs look no better, and the size changes with
-    // the window only, so the filters are made once.
-    context_ =
-        sws_getContext(frame.width(), frame.height(), source_format, EvenWidth(size), size.height(),
-                       kTargetFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // Bilinear, made once per size. Below half the frame's width the full filter reads
+    // several source pixels for each one shown and cost as much as decoding a 720p film in
+    // the small window; the fast one reads two.
+    const int flags = size.width() * 2 <= frame.width() ? SWS_FAST_BILINEAR : SWS_BILINEAR;
+    context_ = sws_getContext(frame.width(), frame.height(), source_format, EvenWidth(size),
+                              size.height(), kTargetFormat, flags, nullptr, nullptr, nullptr);
     source_format_ = source_format;
     source_size_ = frame.size();
     target_size_ = size;
