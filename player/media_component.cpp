@@ -78,16 +78,14 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
     ShowTime();
     Q_EMIT DurationChanged(ms);
   });
-  connect(
-      &engine_, &MediaEngine::TagsRead, this,
-      [this](int serial, const QString& title, const QString& artist, const QString& album) {
-        if (serial != serial_) return;
-        const Tags tags{title, artist, album};
-        if (tags.title == tags_.title && tags.artist == tags_.artist && tags.album == tags_.album)
-          return;
-        tags_ = tags;
-        Q_EMIT TagsChanged();
-      });
+  connect(&engine_, &MediaEngine::TagsRead, this,
+          [this](int serial, const QString& title, const QString& artist, const QString& album) {
+            if (serial != serial_) return;
+            const Tags tags{title, artist, album};
+            if (tags == tags_) return;
+            tags_ = tags;
+            Q_EMIT TagsChanged();
+          });
   connect(&engine_, &MediaEngine::ErrorOccurred, this, [this](int serial) {
     if (serial != serial_) return;
     qCDebug(lcPlayer) << "media error, not played:" << medium_.toLocalFile();
@@ -290,9 +288,10 @@ void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
   medium_ = url;
   serial_ = engine_.Load(url, action);
   position_ = 0;
-  const bool had_tags = !tags_.title.isEmpty() || !tags_.artist.isEmpty() || !tags_.album.isEmpty();
-  tags_ = Tags();
-  if (had_tags) Q_EMIT TagsChanged();
+  if (tags_ != Tags()) {
+    tags_ = Tags();
+    Q_EMIT TagsChanged();
+  }
   if (duration_ != 0) {
     duration_ = 0;
     Q_EMIT DurationChanged(0);

@@ -31,6 +31,7 @@ class MediaComponent : public QWidget {
   // What the playing medium's file says of itself; empty where it says nothing.
   struct Tags {
     QString title, artist, album;
+    bool operator==(const Tags&) const = default;
   };
 
   explicit MediaComponent(QWidget* parent = nullptr);

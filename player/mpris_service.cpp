@@ -141,8 +141,13 @@ void MprisPlayerAdaptor::Play() { Call(service_->Control().play); }
 void MprisPlayerAdaptor::Pause() { Call(service_->Control().pause); }
 void MprisPlayerAdaptor::PlayPause() { Call(service_->Control().play_pause); }
 void MprisPlayerAdaptor::Stop() { Call(service_->Control().stop); }
-void MprisPlayerAdaptor::Next() { Call(service_->Control().next); }
-void MprisPlayerAdaptor::Previous() { Call(service_->Control().previous); }
+// Where the list has nowhere to go the bus's clients expect nothing to happen.
+void MprisPlayerAdaptor::Next() {
+  if (service_->CanGoNext()) Call(service_->Control().next);
+}
+void MprisPlayerAdaptor::Previous() {
+  if (service_->CanGoPrevious()) Call(service_->Control().previous);
+}
 
 void MprisPlayerAdaptor::SetVolume(double volume) {
   if (service_->Control().set_volume) service_->Control().set_volume(qBound(0.0, volume, 1.0));

@@ -659,6 +659,10 @@ class PlayerWindowTest : public QObject {
     QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoNext"), QStringLiteral("false"));
     QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoPrevious"),
              QStringLiteral("false"));
+    // Answered only once the call has been served, which stops nothing here.
+    Playerctl({"next"});
+    QCOMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+    QCOMPARE(movie->Items().size(), 1);
 
     player_->PlaylistView()->DropFiles(
         {Media(QStringLiteral("largo.flv")), Media(QStringLiteral("otro.flv"))});
