@@ -19,6 +19,13 @@ void VideoSurface::SetAspectRatioMode(Qt::AspectRatioMode mode) {
   update();
 }
 
+void VideoSurface::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Nothing shown, nothing converted for it; the next paint wishes again.
+  wished_ = QSize();
+  if (wish_) wish_(QSize());
+}
+
 void VideoSurface::paintEvent(QPaintEvent* event) {
   Q_UNUSED(event);
   QPainter painter(this);

@@ -21,6 +21,7 @@ class VideoSurface : public QWidget {
   void SetAspectRatioMode(Qt::AspectRatioMode mode);
 
  protected:
+  void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

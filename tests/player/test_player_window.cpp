@@ -228,7 +228,8 @@ class PlayerWindowTest : public QObject {
   }
 
   // While a film plays, its frames reach the window converted already, at the size the
-  // picture is shown at: the window's thread only draws them.
+  // picture is shown at: the window's thread only draws them. A minimised player has none
+  // converted.
   void FramesComeConvertedToTheShownSize() {
     player_->Load(Media(QStringLiteral("largo.flv")));
     player_->show();
@@ -243,9 +244,17 @@ class PlayerWindowTest : public QObject {
     QObject frames_context;
     connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
             [&pictures](int, const QVideoFrame&, const QImage& picture) {
-              pictures.append(picture.size());
+              pictures.append(picture.isNull() ? QSize() : picture.size());
             });
     QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(shown), 20000);
+    // Minimised, frames are no longer converted for it; shown again, they are.
+    player_->showMinimized();
+    QTRY_VERIFY(player_->isMinimized());
+    pictures.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(QSize()), 10000);
+    player_->showNormal();
+    pictures.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(shown), 10000);
   }
 
   // controlbar=over: the bar lies over the foot of the picture, goes while the film plays
