@@ -21,9 +21,16 @@ void VideoSurface::SetAspectRatioMode(Qt::AspectRatioMode mode) {
 
 void VideoSurface::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  // Nothing shown, nothing converted for it; the next paint wishes again.
+  // Nothing shown, nothing converted for it, even where the platform still has it painted.
+  hidden_ = true;
   wished_ = QSize();
   if (wish_) wish_(QSize());
+}
+
+void VideoSurface::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The next paint wishes again.
+  hidden_ = false;
 }
 
 void VideoSurface::paintEvent(QPaintEvent* event) {
@@ -45,7 +52,7 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
   // Converted at the screen's own pixels, so a scaled desktop gets a sharp picture.
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
-  if (pixels != wished_) {
+  if (!hidden_ && pixels != wished_) {
     wished_ = pixels;
     if (wish_) wish_(pixels);
   }

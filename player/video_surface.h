@@ -22,6 +22,7 @@ class VideoSurface : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -34,5 +35,7 @@ class VideoSurface : public QWidget {
   QImage own_;
   std::function<void(QSize)> wish_;
   QSize wished_;
+  // Hidden, or in a minimised window: no size is wished for.
+  bool hidden_ = true;
   Qt::AspectRatioMode mode_ = Qt::KeepAspectRatio;
 };
