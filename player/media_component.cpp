@@ -60,9 +60,11 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
   // Reports of a medium already replaced are dropped.
   connect(&engine_, &MediaEngine::MediaStatusChanged, this, &MediaComponent::OnMediaStatus);
   connect(&engine_, &MediaEngine::PlaybackStateChanged, this, &MediaComponent::OnPlaybackState);
-  connect(&engine_, &MediaEngine::FrameReady, this, [this](int serial, const QVideoFrame& frame) {
-    if (serial == serial_) video_->SetFrame(frame);
-  });
+  connect(&engine_, &MediaEngine::FrameReady, this,
+          [this](int serial, const QVideoFrame& frame, const QImage& picture) {
+            if (serial == serial_) video_->SetFrame(frame, picture);
+          });
+  video_->SetPictureSizeWish([this](QSize pixels) { engine_.SetPictureSize(pixels); });
   // Signals of a playing medium only: a paused player has no timer running.
   connect(&engine_, &MediaEngine::PositionChanged, this, [this](int serial, qint64 ms) {
     if (serial != serial_) return;
@@ -74,7 +76,16 @@ MediaComponent::MediaComponent(QWidget* parent) : QWidget(parent) {
     duration_ = ms;
     seek_->setRange(0, static_cast<int>(ms));
     ShowTime();
+    Q_EMIT DurationChanged(ms);
   });
+  connect(&engine_, &MediaEngine::TagsRead, this,
+          [this](int serial, const QString& title, const QString& artist, const QString& album) {
+            if (serial != serial_) return;
+            const Tags tags{title, artist, album};
+            if (tags == tags_) return;
+            tags_ = tags;
+            Q_EMIT TagsChanged();
+          });
   connect(&engine_, &MediaEngine::ErrorOccurred, this, [this](int serial) {
     if (serial != serial_) return;
     qCDebug(lcPlayer) << "media error, not played:" << medium_.toLocalFile();
@@ -129,8 +140,10 @@ void MediaComponent::BuildControls() {
   volume_->setRange(0, 100);
   volume_->setValue(80);
   volume_->setFixedWidth(50);
-  connect(volume_, &QSlider::valueChanged, this,
-          [this](int value) { engine_.SetVolume(static_cast<float>(value) / 100.0f); });
+  connect(volume_, &QSlider::valueChanged, this, [this](int value) {
+    engine_.SetVolume(static_cast<float>(value) / 100.0f);
+    Q_EMIT VolumeChanged(value);
+  });
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(3);
@@ -275,7 +288,14 @@ void MediaComponent::SetMedium(const QUrl& url, MediaEngine::Action action) {
   medium_ = url;
   serial_ = engine_.Load(url, action);
   position_ = 0;
-  duration_ = 0;
+  if (tags_ != Tags()) {
+    tags_ = Tags();
+    Q_EMIT TagsChanged();
+  }
+  if (duration_ != 0) {
+    duration_ = 0;
+    Q_EMIT DurationChanged(0);
+  }
   video_->SetFrame(QVideoFrame());
 }
 
@@ -351,14 +371,29 @@ void MediaComponent::Stop() {
   SetStatus(Status::kStopped);
 }
 
-void MediaComponent::SeekBy(qint64 delta_ms) {
+void MediaComponent::SeekBy(qint64 delta_ms) { SeekTo(position_ + delta_ms); }
+
+void MediaComponent::SeekTo(qint64 ms) {
   if (medium_.isEmpty() || status_ == Status::kStopped) return;
-  qint64 target = qMax<qint64>(0, position_ + delta_ms);
+  qint64 target = qMax<qint64>(0, ms);
   if (duration_ > 0) target = qMin(target, duration_);
   engine_.SetPosition(target);
   position_ = target;
   ShowTime();
+  Q_EMIT Seeked(target);
 }
+
+bool MediaComponent::CanGoNext() const {
+  return items_.size() > 1 && (variables_.repeat_list || index_ + 1 < items_.size());
+}
+
+bool MediaComponent::CanGoPrevious() const {
+  return items_.size() > 1 && (variables_.repeat_list || index_ > 0);
+}
+
+int MediaComponent::Volume() const { return volume_->value(); }
+
+void MediaComponent::SetVolume(int percent) { volume_->setValue(qBound(0, percent, 100)); }
 
 void MediaComponent::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

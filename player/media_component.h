@@ -28,6 +28,11 @@ class MediaComponent : public QWidget {
 
  public:
   enum class Status { kStopped, kPlaying, kPaused };
+  // What the playing medium's file says of itself; empty where it says nothing.
+  struct Tags {
+    QString title, artist, album;
+    bool operator==(const Tags&) const = default;
+  };
 
   explicit MediaComponent(QWidget* parent = nullptr);
   ~MediaComponent() override;
@@ -43,6 +48,16 @@ class MediaComponent : public QWidget {
   const MediaEngine& Engine() const { return engine_; }
   // The position of the playing medium, in ms, as last reported.
   qint64 Position() const { return position_; }
+  // Its length in ms; 0 while unknown, and for a picture.
+  qint64 Duration() const { return duration_; }
+  const Tags& MediumTags() const { return tags_; }
+  bool CanSeek() const { return !medium_.isEmpty() && duration_ > 0; }
+  // Whether Next and Previous move to another entry.
+  bool CanGoNext() const;
+  bool CanGoPrevious() const;
+  // The volume slider's value, 0 to 100.
+  int Volume() const;
+  void SetVolume(int percent);
   // The picture view shows a picture entry or an MP3 entry's thumbnail.
   bool ShowsPicture() const;
 
@@ -52,14 +67,20 @@ class MediaComponent : public QWidget {
   void Stop();
   void Next();
   void Previous();
-  // Moves the playing medium by `delta_ms`, within its length.
+  // Moves the playing medium by `delta_ms`, or to `ms`, within its length.
   void SeekBy(qint64 delta_ms);
+  void SeekTo(qint64 ms);
   // The arrow keys' step, in ms.
   static constexpr qint64 kSeekStepMs = 5000;
 
  Q_SIGNALS:
   void PlaybackStatusChanged(Status status);
   void CurrentIndexChanged(int index);
+  void DurationChanged(qint64 ms);
+  void TagsChanged();
+  void VolumeChanged(int percent);
+  // A jump of the position that was asked for, not the play moving on.
+  void Seeked(qint64 ms);
   // The right button was released over the picture: the player window shows its menu.
   void RightButtonReleased(QPoint global_position);
   // A double-click on the picture.
@@ -98,6 +119,7 @@ class MediaComponent : public QWidget {
   int serial_ = 0;
   qint64 position_ = 0;
   qint64 duration_ = 0;
+  Tags tags_;
   QTimer picture_timer_;
   QStackedWidget* view_ = nullptr;
   VideoSurface* video_ = nullptr;

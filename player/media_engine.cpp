@@ -1,6 +1,7 @@
 #include "player/media_engine.h"
 
 #include <QAudioOutput>
+#include <QMediaMetaData>
 #include <QMetaObject>
 #include <QVideoSink>
 
@@ -43,9 +44,16 @@ void MediaEngine::Start() {
           [this](qint64 ms) { Q_EMIT DurationChanged(current_, ms); });
   connect(player_, &QMediaPlayer::errorOccurred, worker_,
           [this] { Q_EMIT ErrorOccurred(current_); });
+  connect(player_, &QMediaPlayer::metaDataChanged, worker_, [this] {
+    const QMediaMetaData tags = player_->metaData();
+    QString artist = tags.stringValue(QMediaMetaData::ContributingArtist);
+    if (artist.isEmpty()) artist = tags.stringValue(QMediaMetaData::AlbumArtist);
+    Q_EMIT TagsRead(current_, tags.stringValue(QMediaMetaData::Title), artist,
+                    tags.stringValue(QMediaMetaData::AlbumTitle));
+  });
   connect(sink_, &QVideoSink::videoFrameChanged, worker_, [this](const QVideoFrame& frame) {
     // A frame of a medium already replaced is not shown.
-    if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame);
+    if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame, Picture(frame));
   });
 }
 
@@ -72,6 +80,25 @@ void MediaEngine::SetVolume(float volume) {
     volume_ = volume;
     if (audio_ != nullptr) audio_->setVolume(volume);
   });
+}
+
+void MediaEngine::SetPictureSize(QSize pixels) {
+  const std::lock_guard<std::mutex> lock(picture_size_mutex_);
+  picture_size_ = pixels;
+}
+
+QImage MediaEngine::Picture(const QVideoFrame& frame) {
+  QSize size;
+  {
+    const std::lock_guard<std::mutex> lock(picture_size_mutex_);
+    size = picture_size_;
+  }
+  if (size.isEmpty() || !frame.isValid() || !FrameConverter::Converts(frame.pixelFormat()))
+    return {};
+  QImage& picture = pictures_[next_picture_];
+  next_picture_ = (next_picture_ + 1) % 3;
+  if (!converter_.Convert(frame, size, &picture)) return {};
+  return picture;
 }
 
 void MediaEngine::DoLoad(int serial, const QUrl& url, Action action) {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
+#include <QImage>
 #include <QMediaPlayer>
 #include <QObject>
+#include <QSize>
 #include <QThread>
 #include <QUrl>
 #include <QVideoFrame>
+
+#include "player/frame_converter.h"
 
 class QAudioOutput;
 class QVideoSink;
@@ -38,6 +43,9 @@ class MediaEngine : public QObject {
   void Apply(Action action);
   void SetPosition(qint64 ms);
   void SetVolume(float volume);
+  // Frames are converted to `pixels` on the engine's thread before they are handed over, so
+  // the window's thread only draws them; empty: handed over as decoded.
+  void SetPictureSize(QSize pixels);
 
  Q_SIGNALS:
   void MediaStatusChanged(int serial, QMediaPlayer::MediaStatus status);
@@ -45,13 +53,17 @@ class MediaEngine : public QObject {
   void PositionChanged(int serial, qint64 ms);
   void DurationChanged(int serial, qint64 ms);
   void ErrorOccurred(int serial);
-  void FrameReady(int serial, const QVideoFrame& frame);
+  // The medium's own title, artist and album, each empty when its file names none.
+  void TagsRead(int serial, const QString& title, const QString& artist, const QString& album);
+  // `picture` is `frame` at the size last set, or null when it could not be converted.
+  void FrameReady(int serial, const QVideoFrame& frame, const QImage& picture);
 
  private:
   // Engine thread.
   void Start();
   void DoLoad(int serial, const QUrl& url, MediaEngine::Action action);
   void DoApply(int serial, MediaEngine::Action action);
+  QImage Picture(const QVideoFrame& frame);
 
   QThread thread_;
   // Lives on thread_: made there, so the pipeline's bus is served there too.
@@ -64,4 +76,10 @@ class MediaEngine : public QObject {
   // The newest serial asked for (both threads).
   std::atomic<int> requested_{0};
   float volume_ = 0.8f;
+  std::mutex picture_size_mutex_;
+  QSize picture_size_;  // guarded by picture_size_mutex_
+  // Engine thread. Pictures taken in turn: one the window still holds is not written over.
+  FrameConverter converter_;
+  QImage pictures_[3];
+  int next_picture_ = 0;
 };

@@ -174,11 +174,36 @@ PlayerWindow::PlayerWindow(QWidget* parent)
 
   // One lambda per control. With a lambda that made them from a member pointer, GCC 12 warned
   // of an uninitialized read and the built code read a stack frame that was gone (ASan).
-  mpris_ = new MprisService(
-      {[this] { Q_EMIT session_->BringToFront(); }, [this] { media_->Play(); },
-       [this] { media_->Pause(); }, [this] { media_->PlayPause(); }, [this] { media_->Stop(); },
-       [this] { media_->Next(); }, [this] { media_->Previous(); }},
-      this);
+  mpris_ =
+      new MprisService({[this] { Q_EMIT session_->BringToFront(); }, [this] { media_->Play(); },
+                        [this] { media_->Pause(); }, [this] { media_->PlayPause(); },
+                        [this] { media_->Stop(); }, [this] { media_->Next(); },
+                        [this] { media_->Previous(); }, [this](qint64 ms) { media_->SeekTo(ms); },
+                        [this](double volume) { media_->SetVolume(qRound(volume * 100)); },
+                        [this] { return media_->Position(); }},
+                       this);
+  mpris_->SetVolume(media_->Volume() / 100.0);
+  ConnectMediaControls();
+}
+
+void PlayerWindow::ConnectMediaControls() {
+  const auto abilities = [this] {
+    mpris_->SetCanGo(media_->CanGoNext(), media_->CanGoPrevious());
+    mpris_->SetCanSeek(media_->CanSeek());
+  };
+  connect(media_, &MediaComponent::CurrentIndexChanged, this, abilities);
+  connect(media_, &MediaComponent::PlaybackStatusChanged, this, abilities);
+  connect(media_, &MediaComponent::DurationChanged, this, [this, abilities](qint64 ms) {
+    mpris_->SetLength(ms);
+    abilities();
+  });
+  connect(media_, &MediaComponent::TagsChanged, this, [this] {
+    const MediaComponent::Tags& tags = media_->MediumTags();
+    mpris_->SetTags(tags.title, tags.artist, tags.album);
+  });
+  connect(media_, &MediaComponent::VolumeChanged, this,
+          [this](int percent) { mpris_->SetVolume(percent / 100.0); });
+  connect(media_, &MediaComponent::Seeked, mpris_, &MprisService::Seeked);
 }
 
 PlayerWindow::~PlayerWindow() { delete playlist_window_; }

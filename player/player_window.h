@@ -98,6 +98,8 @@ class PlayerWindow : public QWidget {
   void FullScreenStep();
   void RestoreStep();
   void ShowRightButtonMenu(QPoint position);
+  // The media controls on the session bus follow what the component plays.
+  void ConnectMediaControls();
 
   QString movie_path_;
   Playlist playlist_;

@@ -5,8 +5,9 @@
 set -eu
 
 # libx11-dev: the test support library, built with everything else, finds X11.
+# libswscale-dev: the player converts its frames with it.
 build="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
-qt6-multimedia-dev qt6-webengine-dev libx11-dev zlib1g-dev"
+qt6-multimedia-dev qt6-webengine-dev libx11-dev zlib1g-dev libswscale-dev"
 # The upload's sign-in in the browser and its refresh token in the keyring.
 build="$build qt6-networkauth-dev qtkeychain-qt6-dev"
 # qt6-wayland: the windows on a Wayland session.
@@ -24,7 +25,9 @@ test="$test clang libclang-rt-14-dev"
 # X clicks and window facts.
 test="$test trayer weston xdotool x11-utils"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
-bench="nginx-light curl time python3 mpv"
+# The player's benchmark runs its own X server and window manager, and VLC's X11 outputs.
+bench="nginx-light curl time python3 mpv vlc-bin vlc-plugin-base vlc-plugin-video-output \
+xvfb openbox xdotool"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"
 

@@ -46,6 +46,19 @@ QString Playerctl(const QStringList& arguments) {
   return QString::fromUtf8(playerctl.readAllStandardOutput()).trimmed();
 }
 
+// A property of the player's media controls as a client on the bus reads it, in text.
+QString BusProperty(const QString& interface, const QString& name) {
+  QProcess client;
+  QSignalSpy done(&client, &QProcess::finished);
+  client.start(QStringLiteral("dbus-send"),
+               {"--session", "--print-reply=literal", "--dest=org.mpris.MediaPlayer2.flaviora",
+                "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                "string:" + interface, "string:" + name});
+  if (!done.wait(10000)) return QStringLiteral("(no answer)");
+  // "   variant       Flaviora" or "   variant       boolean false": one word each here.
+  return QString::fromUtf8(client.readAllStandardOutput()).simplified().section(u' ', -1);
+}
+
 // A 4:2:0 frame of one colour, `width` by `height`.
 QVideoFrame FlatFrame(QVideoFrameFormat::PixelFormat format, QVideoFrameFormat::ColorSpace space,
                       QSize size, int y, int u, int v) {
@@ -99,6 +112,10 @@ class PlayerWindowTest : public QObject {
     skin.write("QWidget { background: #c0c0c0; }");
     skin.close();
     QVERIFY(MakeClip(Media(QStringLiteral("largo.flv")), 20));
+    QVERIFY(QFile::copy(Media(QStringLiteral("largo.flv")), Media(QStringLiteral("otro.flv"))));
+    QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:duration=20", "-c:a", "libmp3lame",
+                    "-metadata", "title=Canción del mar", "-metadata", "artist=Ana Núñez",
+                    "-metadata", "album=Olas", Media(QStringLiteral("con etiquetas.mp3"))}));
     QVERIFY(MakeClip(Media(QStringLiteral("uno.flv")), 1));
     QVERIFY(MakeClip(Media(QStringLiteral("dos.flv")), 1));
     QVERIFY(Ffmpeg({"-f", "lavfi", "-i", "color=c=white:size=640x360:rate=25:duration=20", "-c:v",
@@ -208,6 +225,36 @@ class PlayerWindowTest : public QObject {
     QCOMPARE(shown.pixel(80, 154), qRgb(0, 0, 0));
     surface.SetAspectRatioMode(Qt::IgnoreAspectRatio);
     QVERIFY(Near(surface.grab().toImage().pixel(80, 5), colour));
+  }
+
+  // While a film plays, its frames reach the window converted already, at the size the
+  // picture is shown at: the window's thread only draws them. A minimised player has none
+  // converted.
+  void FramesComeConvertedToTheShownSize() {
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(player_.get()));
+    MediaComponent* movie = player_->Movie();
+    auto* video = movie->findChild<QWidget*>(QStringLiteral("Video"));
+    QVERIFY(video != nullptr);
+    // 160x120 kept in its shape inside the view.
+    QSize shown(160, 120);
+    shown.scale(video->size() * video->devicePixelRatio(), Qt::KeepAspectRatio);
+    QList<QSize> pictures;
+    QObject frames_context;
+    connect(&movie->Engine(), &MediaEngine::FrameReady, &frames_context,
+            [&pictures](int, const QVideoFrame&, const QImage& picture) {
+              pictures.append(picture.isNull() ? QSize() : picture.size());
+            });
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(shown), 20000);
+    // Minimised, frames are no longer converted for it; shown again, they are.
+    player_->showMinimized();
+    QTRY_VERIFY(player_->isMinimized());
+    pictures.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(QSize()), 10000);
+    player_->showNormal();
+    pictures.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.contains(shown), 10000);
   }
 
   // controlbar=over: the bar lies over the foot of the picture, goes while the film plays
@@ -535,6 +582,123 @@ class PlayerWindowTest : public QObject {
     for (int tick = 0; tick <= 180; ++tick) player_->Session().Tick();
     QCOMPARE(Playerctl({"metadata", "title"}), QString());
     QCOMPARE(player_->windowTitle(), QStringLiteral("Kelvaro"));
+  }
+
+  // What the file says of itself, else the shown title and the now-playing's artist and
+  // album; the length from the medium.
+  void MediaControlsShowTheFileTags_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("tags") << QStringLiteral("con etiquetas.mp3")
+                          << QStringList{"Canción del mar", "Ana Núñez", "Olas"};
+    QTest::newRow("none") << QStringLiteral("largo.flv")
+                          << QStringList{"largo", "Kelvaro", "Kelvaro"};
+  }
+  void MediaControlsShowTheFileTags() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QSKIP("needs a session bus (the test runs under dbus-run-session)");
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    player_->Load(Media(file));
+    MediaComponent* movie = player_->Movie();
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 0 && movie->Duration() > 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({"metadata", "title"}), expected[0], 10000);
+    QCOMPARE(Playerctl({"metadata", "artist"}), expected[1]);
+    QCOMPARE(Playerctl({"metadata", "album"}), expected[2]);
+    const qint64 length_us = Playerctl({"metadata", "mpris:length"}).toLongLong();
+    QVERIFY2(qAbs(length_us - 20'000'000) < 300'000, qPrintable(QString::number(length_us)));
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2", "Identity"), QStringLiteral("Flaviora"));
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2", "DesktopEntry"),
+             QStringLiteral("io.dunmora.Flaviora"));
+  }
+
+  // A client reads the position, moves it to a place and by an offset, and sets the volume;
+  // a change of the volume slider reaches a client that follows it.
+  void MediaControlsSeekAndSetTheVolume() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QSKIP("needs a session bus (the test runs under dbus-run-session)");
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    MediaComponent* movie = player_->Movie();
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 500 && movie->CanSeek(), 20000);
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanSeek"), QStringLiteral("true"));
+    const double read = Playerctl({"position"}).toDouble();
+    QVERIFY2(read > 0.4 && read < movie->Position() / 1000.0 + 0.1,
+             qPrintable(QString::number(read)));
+    QSignalSpy reported(&movie->Engine(), &MediaEngine::PositionChanged);
+    auto reported_between = [&reported](qint64 low, qint64 high) {
+      for (const QList<QVariant>& report : reported) {
+        const qint64 ms = report.at(1).toLongLong();
+        if (ms >= low && ms <= high) return true;
+      }
+      return false;
+    };
+    Playerctl({"position", "12"});
+    QTRY_VERIFY_WITH_TIMEOUT(reported_between(12000, 13500), 10000);
+    reported.clear();
+    Playerctl({"position", "6-"});
+    QTRY_VERIFY_WITH_TIMEOUT(reported_between(6000, 8000), 10000);
+
+    Playerctl({"volume", "0.3"});
+    auto* slider = movie->findChild<QSlider*>(QStringLiteral("volume"));
+    QVERIFY(slider != nullptr);
+    QTRY_COMPARE(slider->value(), 30);
+    QCOMPARE(Playerctl({"volume"}).toDouble(), 0.3);
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"), {"-p", "flaviora", "--follow", "volume"});
+    QVERIFY(follower.waitForStarted());
+    // Its first line is the volume as it stands; the next comes from the announced change.
+    QTRY_VERIFY_WITH_TIMEOUT(follower.canReadLine(), 10000);
+    QCOMPARE(QString::fromUtf8(follower.readLine()).trimmed().toDouble(), 0.3);
+    slider->setValue(55);
+    QTRY_VERIFY_WITH_TIMEOUT(follower.canReadLine(), 10000);
+    QCOMPARE(QString::fromUtf8(follower.readLine()).trimmed().toDouble(), 0.55);
+    follower.kill();
+    follower.waitForFinished();
+  }
+
+  // A single file has nowhere to go; a list moves on and back through its entries; Raise
+  // brings back a minimised player.
+  void MediaControlsMoveThroughThePlaylistAndRaise() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      QSKIP("needs a session bus (the test runs under dbus-run-session)");
+    player_->Load(Media(QStringLiteral("largo.flv")));
+    player_->show();
+    MediaComponent* movie = player_->Movie();
+    QTRY_VERIFY_WITH_TIMEOUT(movie->Position() > 0, 20000);
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoNext"), QStringLiteral("false"));
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoPrevious"),
+             QStringLiteral("false"));
+    // Answered only once the call has been served, which stops nothing here.
+    Playerctl({"next"});
+    QCOMPARE(movie->PlaybackStatus(), MediaComponent::Status::kPlaying);
+    QCOMPARE(movie->Items().size(), 1);
+
+    player_->PlaylistView()->DropFiles(
+        {Media(QStringLiteral("largo.flv")), Media(QStringLiteral("otro.flv"))});
+    QCOMPARE(movie->Items().size(), 2);
+    QTRY_COMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoNext"), QStringLiteral("true"));
+    QCOMPARE(BusProperty("org.mpris.MediaPlayer2.Player", "CanGoPrevious"), QStringLiteral("true"));
+    const int first = movie->CurrentIndex();
+    const QString first_title = first == 0 ? QStringLiteral("largo") : QStringLiteral("otro");
+    const QString second_title = first == 0 ? QStringLiteral("otro") : QStringLiteral("largo");
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({"metadata", "title"}), first_title, 10000);
+    Playerctl({"next"});
+    QTRY_COMPARE(movie->CurrentIndex(), 1 - first);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({"metadata", "title"}), second_title, 10000);
+    Playerctl({"previous"});
+    QTRY_COMPARE(movie->CurrentIndex(), first);
+    QTRY_COMPARE_WITH_TIMEOUT(Playerctl({"metadata", "title"}), first_title, 10000);
+
+    player_->showMinimized();
+    QTRY_VERIFY(player_->isMinimized());
+    QProcess raise;
+    QSignalSpy raised(&raise, &QProcess::finished);
+    raise.start(QStringLiteral("dbus-send"),
+                {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.flaviora",
+                 "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Raise"});
+    QVERIFY(raised.wait(10000));
+    QTRY_VERIFY(!player_->isMinimized());
+    QVERIFY(player_->isVisible());
   }
 };
 
