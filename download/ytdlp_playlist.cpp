@@ -76,7 +76,8 @@ std::optional<YtDlpPlaylist> ParseYtDlpPlaylist(const QByteArray& json) {
     video.address = EntryAddress(entry);
     if (video.address.isEmpty()) continue;
     video.title = CleanTitle(entry.value(u"title").toString());
-    if (video.title.isEmpty()) video.title = video.address;
+    // An untitled video is shown by its address, cut as a title is.
+    if (video.title.isEmpty()) video.title = CleanTitle(video.address);
     video.thumbnail = ChooseThumbnail(entry);
     const double duration = entry.value(u"duration").toDouble(-1);
     if (duration >= 0 && duration <= kMaxDurationSeconds) {
