@@ -21,6 +21,9 @@ constexpr qint64 kChunkBytes = 1024;
 constexpr int kSpeedSampleMs = 10000;
 constexpr int kSpeedDisplayMs = 1000;
 constexpr double kBytesPerMb = 1048576.0;
+// About 30 changes a second: smooth to the eye, and a fast transfer no longer spends the
+// window's thread on painting texts nobody can read.
+constexpr qint64 kProgressMs = 33;
 
 qint64 ChunksIn(qint64 bytes) { return (bytes + kChunkBytes - 1) / kChunkBytes; }
 
@@ -87,6 +90,12 @@ FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* p
     connect(speed_display_timer_, &QTimer::timeout, this, &FileTransfer::ShowSpeed);
   }
   retry_timer_.setSingleShot(true);
+  progress_timer_.setSingleShot(true);
+  // A coarse timer may fire early, and the progress would wait another round.
+  progress_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&progress_timer_, &QTimer::timeout, this, [this] {
+    if (running_) ShowProgress();
+  });
   connect(&retry_timer_, &QTimer::timeout, this, [this] {
     if (running_) SendAttempt();
   });
@@ -112,6 +121,8 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   received_ = 0;
   shown_hundredths_mb_ = -1;
   shown_percent_ = -1;
+  progress_clock_.invalidate();
+  progress_timer_.stop();
   shown_.fill(QString());
   transfer_chunks_ = 0;
   resumable_ = false;
@@ -349,9 +360,22 @@ void FileTransfer::CountPiece(qint64 piece_bytes) {
     transfer_chunks_ += ChunksIn(received_) - ChunksIn(before);
     transfer_remaining_kb_ = (Size() - fetched) / static_cast<double>(kChunkBytes);
   }
-  // The sink may end or restart the transfer; then this piece shows nothing more.
+  if (progress_timer_.isActive()) return;
+  const qint64 since_ms = progress_clock_.isValid() ? progress_clock_.elapsed() : kProgressMs;
+  if (since_ms >= kProgressMs) {
+    ShowProgress();
+  } else {
+    progress_timer_.start(static_cast<int>(kProgressMs - since_ms));
+  }
+}
+
+void FileTransfer::ShowProgress() {
+  progress_timer_.stop();
+  progress_clock_.start();
+  const qint64 fetched = Size() > 0 ? received_ : 0;
+  // The sink may end or restart the transfer; then nothing more is shown.
   const quint64 id = transfer_id_;
-  if (before == 0) SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(Size())));
+  SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(Size())));
   const qint64 hundredths = HundredthsOfMb(fetched);
   if (Current(id) && hundredths != shown_hundredths_mb_) {
     shown_hundredths_mb_ = hundredths;
@@ -394,6 +418,11 @@ void FileTransfer::ShowSpeed() {
 }
 
 void FileTransfer::Finish(Outcome outcome, const QString& error_text) {
+  // What reached the file is shown true, however soon after the last change.
+  const quint64 id = transfer_id_;
+  if (progress_timer_.isActive()) ShowProgress();
+  // A sink that cancelled or started another transfer meanwhile has ended this one.
+  if (!running_ || id != transfer_id_) return;
   running_ = false;
   retry_timer_.stop();
   file_.close();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -104,6 +105,8 @@ class FileTransfer : public QObject {
   void FailFile(const QString& what, int error_number);
   void OnBodyEnded();
   void CountPiece(qint64 piece_bytes);
+  // Shows size, amount and percentage of what has reached the file.
+  void ShowProgress();
   // The declared length, 0 when none: what the displays and a resume count against.
   qint64 Size() const { return declared_length_.value_or(0); }
   // Still the transfer numbered `id`, and running.
@@ -145,6 +148,10 @@ class FileTransfer : public QObject {
   bool headers_in_ = false;         // the current attempt's answer head arrived
   qint64 shown_hundredths_mb_ = -1;
   int shown_percent_ = -1;
+  // The progress displays change at most every kProgressMs: a piece arriving sooner waits
+  // for progress_timer_, so the figure last shown is never older than that.
+  QElapsedTimer progress_clock_;  // since the progress was last shown; invalid before
+  QTimer progress_timer_;         // not a child, as retry_timer_
   // Texts last sent to the sink in this transfer, by DownloadDisplay.
   std::array<QString, 5> shown_;
 
