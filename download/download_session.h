@@ -52,6 +52,9 @@ class DownloadSession : public QObject {
   void SetVideoTitle(const QString& title);
   // "Kelvaro.flv" or "Brisol.flv", in WritableFolder().
   QString TempFileName() const { return temp_file_name_; }
+  // The file the last transfer fetched into: TempFileName(), hidden in the download folder
+  // when it can take it (TransferFilePath), else in WritableFolder().
+  QString TransferFile() const { return transfer_file_; }
   // "0", "5", "22", "&fmt=13" or empty; set by the quality menu.
   QString YouTubeQuality() const { return resolver_.YouTubeQuality(); }
   void SetYouTubeQuality(const QString& quality) { resolver_.SetYouTubeQuality(quality); }
@@ -141,11 +144,12 @@ class DownloadSession : public QObject {
   void OnYtDlpDownloaded(bool ok, const QString& extension, const QString& error);
   void OnTransferFinished(Channel channel, FileTransfer::Outcome outcome, const QString& error);
   void OnSaveFinished(const SaveOutcome& saved);
+  // A transfer that is not saved moves its file out of the download folder.
+  void KeepUnsavedTransferFile();
   void AddToHistory();
   void ShowError(const QString& text);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
-  QString TempFile() const;
 
   AppContext& context_;
   PageResolver resolver_;
@@ -158,6 +162,7 @@ class DownloadSession : public QObject {
   QString video_address_ = QStringLiteral("La dirreccion a descargar");
   QString video_title_;
   QString temp_file_name_;
+  QString transfer_file_;
   QString displays_[5];
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality
