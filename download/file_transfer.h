@@ -134,7 +134,9 @@ class FileTransfer : public QObject {
   qint64 received_ = 0;
 
   // Resuming.
-  QList<int> retry_delays_ms_{1000, 2000, 4000};
+  // A cut after new bytes is retried at once (a server that answered will likely answer
+  // again); only retries that bring nothing back off.
+  QList<int> retry_delays_ms_{0, 1000, 2000};
   QTimer retry_timer_;  // not a child: the second channel has no timers of its own to find
   QString address_;
   QString headers_;
