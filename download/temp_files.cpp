@@ -1,5 +1,6 @@
 #include "download/temp_files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,12 +22,15 @@ QString HiddenInDownloadFolder(const QString& name) {
 
 QString TransferFilePath(const QString& name) {
   const QString hidden = HiddenInDownloadFolder(name);
+  if (hidden.isEmpty()) return WritableFile(name);
   // Only creating a file tells: permission bits do not bind root, a read-only mount does.
-  const int fd = hidden.isEmpty() ? -1
-                                  : ::open(QFile::encodeName(hidden).constData(),
-                                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return WritableFile(name);
-  ::close(fd);
+  const QByteArray path = QFile::encodeName(hidden);
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno != EEXIST) return WritableFile(name);
+  if (fd >= 0) ::close(fd);
+  // The transfer creates it anew: on ext4 a file truncated to nothing and then written has all
+  // its data flushed when it is closed, which would stall the window's thread at the end.
+  ::unlink(path.constData());
   return hidden;
 }
 

@@ -12,7 +12,7 @@ inline const QString kPageCopyFile = QStringLiteral("Pagina.html");
 // Where a transfer fetches the file `name`: hidden ("." + name) in the download folder, where
 // the video is kept, so that saving it is a rename even when that folder lies on another file
 // system than WritableFolder(); in WritableFolder() when the download folder takes no new file
-// (missing, read-only). Creates the file when it answers the download folder.
+// (missing, read-only). No file of that name is left in the download folder.
 QString TransferFilePath(const QString& name);
 
 // Removes both transfer files from both places; one a player holds open is gone from the
