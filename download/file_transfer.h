@@ -13,6 +13,7 @@
 
 #include "download/channel.h"
 #include "download/displays.h"
+#include "download/piece_writer.h"
 #include "net/transfer_control.h"
 
 // Label4's text for a speed of `speed_kbps` and `remaining_kb` still to come: the speed rounded,
@@ -98,10 +99,20 @@ class FileTransfer : public QObject {
   void OnCut(const QString& error_text);
   // Empties the temporary file for a transfer from byte 0; false when that failed (reported).
   bool RestartFile();
-  // Moves every body byte that has arrived to the file; false when the transfer ended.
+  // Hands the body bytes that have arrived to the writer; false when the transfer ended.
   bool DrainBody();
-  // 0, or the errno of the failed write.
-  int WriteAll(const QByteArray& piece);
+  // The gathered bytes go to the writer, or are dropped.
+  void HandOverGathered();
+  void DropGathered();
+  // Every body byte there is, written; false when the transfer ended.
+  bool DrainAll();
+  // Waits for the writer and counts what it wrote; false when the transfer ended.
+  bool SettleWrites();
+  // Counts what the writer has written since the last call, or fails with its error; false
+  // when the transfer ended.
+  bool CountWritten();
+  // The writer's thread wrote a piece.
+  void OnWritten();
   void FailFile(const QString& what, int error_number);
   void OnBodyEnded();
   void CountPiece(qint64 piece_bytes);
@@ -160,4 +171,11 @@ class FileTransfer : public QObject {
   qint64 transfer_chunks_ = 0;
   double transfer_remaining_kb_ = 0;
   std::optional<double> transfer_speed_kbps_;
+
+  // received_ counts the bytes the writer has written: what the file holds.
+  qint64 counted_ = 0;   // of writer_.Written()
+  QByteArray gathered_;  // read, not yet handed to the writer
+  qint64 gathered_bytes_ = 0;
+  std::atomic<bool> written_posted_{false};  // an OnWritten() call is on its way
+  PieceWriter writer_;  // last: its thread goes first, before what it calls back
 };
