@@ -123,6 +123,10 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   headers_ = headers;
   declared_length_.reset();
   received_ = 0;
+  // Nothing of an earlier transfer, a write error included, carries over.
+  DropGathered();
+  writer_.Start(-1);
+  counted_ = 0;
   shown_hundredths_mb_ = -1;
   shown_percent_ = -1;
   progress_clock_.invalidate();

@@ -7,6 +7,8 @@
 # processes (the program and the X server that paints it), its peak memory and how late a
 # 50 ms timer of the window fired at worst over the pass.
 #   bench/download/run.sh [build/bench] [runs] [all|pass] [sizes of the pass, "1G 4G"]
+# With BEFORE=<folder of another build's bench_fetch and bench_download>, that build runs too,
+# in the same rounds, for a comparison in one session (its goals are not checked).
 # nginx runs on cores 8-9, the clients and the X server on 2-5 (when the machine has them);
 # rounds are interleaved; medians with the spread (lowest-highest); every file is checked by
 # sha256. Goals: transfer wall <= 0.5x curl, CPU <= 1.0x curl, peak <= 32 MiB; whole pass
@@ -22,8 +24,10 @@ pass_sizes=${4:-1G}
 for tool in nginx curl /usr/bin/time python3 sha256sum; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
+before=${BEFORE:-}
 for program in bench_fetch bench_download; do
   [ -x "$bench/$program" ] || { echo "not built: $bench/$program" >&2; exit 1; }
+  [ -z "$before" ] || [ -x "$before/$program" ] || { echo "not built: $before/$program" >&2; exit 1; }
 done
 
 server_cpus=() client_cpus=()
@@ -110,12 +114,15 @@ for file in 100M.bin 1G.bin; do
   url="http://127.0.0.1:$port/$file"
   : >"$work/curl.txt"
   : >"$work/ours.txt"
+  : >"$work/before.txt"
   for _ in $(seq "$runs"); do
     measure curl "$file" curl -s -f -o "$work/out/$file" "$url" >>"$work/curl.txt"
     measure bench_fetch "$file" "$bench/bench_fetch" "$url" "$work/out/$file" >>"$work/ours.txt"
+    [ -z "$before" ] ||
+      measure before "$file" "$before/bench_fetch" "$url" "$work/out/$file" >>"$work/before.txt"
   done
   mib=$(($(stat -c %s "$work/www/$file") >> 20))
-  for client in curl ours; do
+  for client in curl ${before:+before} ours; do
     wall=$(cut -d' ' -f1 "$work/$client.txt" | median)
     range=$(cut -d' ' -f1 "$work/$client.txt" | spread)
     cpu=$(cut -d' ' -f2 "$work/$client.txt" | median)
@@ -154,6 +161,22 @@ host=127.0.0.1:$port
 mkdir -p "$work/home/Documents" "$work/app"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 
+# one_pass <bench folder> <file>: the pass's own line, then its CPU, the X server's CPU over
+# it and its peak memory.
+one_pass() {
+  local x0 x1 line saved
+  x0=$(cpu_of "$xvfb_pid")
+  line=$("${client_cpus[@]}" /usr/bin/time -f "%U %S %M" -o "$work/time" \
+    "$1/bench_download" pass "http://$host/watch?v=benchbench1" "$work/app" 2>/dev/null)
+  x1=$(cpu_of "$xvfb_pid")
+  saved=${line##* saved }
+  check pass "$2" "$saved"
+  [ -e "$work/app/Kelvaro.flv" ] && { echo "pass: the temporary file stayed" >&2; exit 1; }
+  rm -f "$saved"
+  echo "$line $(awk -v x="$(awk -v a="$x0" -v b="$x1" 'BEGIN { print b - a }')" \
+    '{ print "cpu_s", $1 + $2, "x_cpu_s", x, "peak_kb", $3 }' "$work/time")"
+}
+
 # pass_case <label> <download folder> <size> <goal>: medians of the runs, and the worst lateness.
 pass_case() {
   local label=$1 folder=$2 size=$3 limit=$4 start end line saved x0 x1 file=$3.bin
@@ -166,6 +189,7 @@ pass_case() {
   [ "$folder" = "$work/home/Documents/Brisol Flv" ] || ln -s "$folder" "$work/home/Documents/Brisol Flv"
   : >"$work/pass_curl.txt"
   : >"$work/pass_ours.txt"
+  : >"$work/pass_before.txt"
   for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "${client_cpus[@]}" curl -s -f -o "$folder/$file" "http://$host/$file"
@@ -173,37 +197,33 @@ pass_case() {
     check curl "$file" "$folder/$file"
     rm -f "$folder/$file"
     echo $((end - start)) | awk '{ printf "%.4f\n", $1 / 1e9 }' >>"$work/pass_curl.txt"
-    x0=$(cpu_of "$xvfb_pid")
-    line=$("${client_cpus[@]}" /usr/bin/time -f "%U %S %M" -o "$work/time" \
-      "$bench/bench_download" pass "http://$host/watch?v=benchbench1" "$work/app" 2>/dev/null)
-    x1=$(cpu_of "$xvfb_pid")
-    saved=${line##* saved }
-    check pass "$file" "$saved"
-    [ -e "$work/app/Kelvaro.flv" ] && { echo "pass: the temporary file stayed" >&2; exit 1; }
-    rm -f "$saved"
-    # pass_s ... plus: own CPU, X server CPU, peak KiB
-    echo "$line $(awk -v x="$(awk -v a="$x0" -v b="$x1" 'BEGIN { print b - a }')" \
-      '{ print "cpu_s", $1 + $2, "x_cpu_s", x, "peak_kb", $3 }' "$work/time")" >>"$work/pass_ours.txt"
+    one_pass "$bench" "$file" >>"$work/pass_ours.txt"
     echo "  curl $(tail -1 "$work/pass_curl.txt") s; ours $(tail -1 "$work/pass_ours.txt" | sed 's/ saved .* cpu_s/ cpu_s/')" >&2
+    if [ -n "$before" ]; then
+      one_pass "$before" "$file" >>"$work/pass_before.txt"
+      echo "  before $(tail -1 "$work/pass_before.txt" | sed 's/ saved .* cpu_s/ cpu_s/')" >&2
+    fi
   done
-  local curl_wall ours_wall worst field
-  field() { awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }' "$work/pass_ours.txt"; }
+  local curl_wall ours_wall worst who
+  field() { awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }' "$work/pass_$who.txt"; }
   curl_wall=$(median <"$work/pass_curl.txt")
-  ours_wall=$(field pass_s | median)
-  worst=$(field max_late_ms | sort -n | tail -1)
-  awk -v l="$label $size" -v c="$curl_wall" -v cs="$(spread <"$work/pass_curl.txt")" \
-    -v o="$ours_wall" -v os="$(field pass_s | spread)" -v w="$worst" \
-    -v u="$(field cpu_s | median)" -v x="$(field x_cpu_s | median)" \
-    -v p="$(field peak_kb | median)" 'BEGIN {
-    printf "%-20s %7.3f %11s %7.3f %11s %9.2f %7.1f %7.2f %7.2f %8.1f\n",
-           l, c, cs, o, os, o / c, w, u, x, p / 1024 }'
+  for who in ${before:+before} ours; do
+    ours_wall=$(field pass_s | median)
+    worst=$(field max_late_ms | sort -n | tail -1)
+    awk -v l="$label $size${before:+ $who}" -v c="$curl_wall" -v cs="$(spread <"$work/pass_curl.txt")" \
+      -v o="$ours_wall" -v os="$(field pass_s | spread)" -v w="$worst" \
+      -v u="$(field cpu_s | median)" -v x="$(field x_cpu_s | median)" \
+      -v p="$(field peak_kb | median)" 'BEGIN {
+      printf "%-27s %7.3f %11s %7.3f %11s %9.2f %7.1f %7.2f %7.2f %8.1f\n",
+             l, c, cs, o, os, o / c, w, u, x, p / 1024 }'
+  done
   goal "pass $label $size pass/curl" "$(awk -v o="$ours_wall" -v c="$curl_wall" 'BEGIN { print o / c }')" "$limit"
   goal "pass $label $size max late ms" "$worst" 50
 }
 
 echo
 echo "whole pass through the main window (goals: pass/curl <= 0.60 on one file system, <= 1.20 into tmpfs, max late <= 50 ms):"
-printf "%-20s %7s %11s %7s %11s %9s %7s %7s %7s %8s\n" download_folder curl_s spread pass_s \
+printf "%-27s %7s %11s %7s %11s %9s %7s %7s %7s %8s\n" download_folder curl_s spread pass_s \
   spread pass/curl late_ms cpu_s x_cpu_s peak_MiB
 for size in $pass_sizes; do
   pass_case "same file system" "$work/home/Documents/Brisol Flv" "$size" 0.6

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_resume <address> <file> [first-wait-ms]\n");
     return 2;
   }
-  QLoggingCategory::setFilterRules(QStringLiteral("dunmora.download.info=false"));
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("dunmora.download.info=false\ndunmora.net.debug=false"));
   TransferControl control;
   FileTransfer transfer(control, Channel::kMain);
   if (argc == 4) {
