@@ -38,7 +38,8 @@ class PieceWriterTest : public QObject {
     QVERIFY(writer.Idle());
     QCOMPARE(writer.Error(), 0);
     QCOMPARE(writer.Written(), expected.size());
-    QCOMPARE(calls.load(), 64);
+    // The call after the last piece may come just after the flush.
+    QTRY_COMPARE(calls.load(), 64);
     ::close(fd);
     QFile file(dir_.filePath(QStringLiteral("order")));
     QVERIFY(file.open(QIODevice::ReadOnly));
