@@ -16,7 +16,7 @@ test="$test yt-dlp"
 # clang and its fuzzer and sanitizer runtimes: the fuzz harnesses' replays (scripts/replay-fuzz.sh).
 test="$test clang libclang-rt-14-dev"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
-bench="nginx-light curl time python3 mpv"
+bench="nginx-light curl time python3 mpv aria2"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"
 
