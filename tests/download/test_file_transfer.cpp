@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string.h>
 
 #include <QtTest>
@@ -202,15 +203,20 @@ void FileTransferTest::DisplaysFollowBytesOnDisk() {
   server_.Route("/steps", TestHttpResponse::Pattern(size).PieceSize(4000).PieceDelay(12));
   Run run(Channel::kMain, this);
   QList<int> percents;
-  // Writes come before displays, so the file always holds what the displays say.
+  // Only written bytes are counted, so the file always holds what the displays say; the
+  // writer's thread may have written more by the time a display changes.
   run.on_display = [&](DownloadDisplay display, const QString& text) {
     const qint64 on_disk = QFileInfo(Path()).size();
     if (display == DownloadDisplay::kText4) {
-      QCOMPARE(text, QString::number(on_disk * 100 / size) + QStringLiteral(" %"));
-      percents.append(text.chopped(2).toInt());
+      QVERIFY(text.endsWith(QStringLiteral(" %")));
+      const int percent = text.chopped(2).toInt();
+      QVERIFY2(percent <= on_disk * 100 / size, qPrintable(text));
+      percents.append(percent);
     }
     if (display == DownloadDisplay::kText5) {
-      QCOMPARE(text, QLocale().toString(on_disk / 1048576.0, 'f', 2) + QStringLiteral("  Mb"));
+      QVERIFY(text.endsWith(QStringLiteral("  Mb")));
+      const qint64 hundredths = std::llround(QLocale().toDouble(text.chopped(4)) * 100);
+      QVERIFY2(hundredths <= std::llround(on_disk * 100 / 1048576.0), qPrintable(text));
     }
   };
   run.transfer.Start(server_.Url("/steps"), {}, Path());
