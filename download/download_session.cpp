@@ -1,5 +1,7 @@
 #include "download/download_session.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -135,8 +137,6 @@ void DownloadSession::SetDisplay(DownloadDisplay display, const QString& text) {
   Q_EMIT DisplayChanged(display, text);
 }
 
-QString DownloadSession::TempFile() const { return WritableFile(temp_file_name_); }
-
 void DownloadSession::MoveTo(PassState state) {
   if (PassRunning()) state_ = state;
 }
@@ -185,8 +185,7 @@ void DownloadSession::FetchPage() {
   MoveTo(PassState::kFetchingPage);
   RemoveTransferFiles();
   // A player may still hold the first name; the other one is then free.
-  temp_file_name_ =
-      QFile::exists(WritableFile(kFirstTransferFile)) ? kSecondTransferFile : kFirstTransferFile;
+  temp_file_name_ = TransferFileLeft(kFirstTransferFile) ? kSecondTransferFile : kFirstTransferFile;
   resolver_.Resolve(page_address_);
 }
 
@@ -224,7 +223,9 @@ void DownloadSession::OnFound(const ResolvedVideo& video) {
       MoveTo(PassState::kTransferring);
       SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
       AddToHistory();
-      resolver_.FetchWithYtDlp(video.ytdlp_format, TempFile());
+      // yt-dlp names files of its own beside its output: they stay out of the user's folder.
+      transfer_file_ = WritableFile(temp_file_name_);
+      resolver_.FetchWithYtDlp(video.ytdlp_format, transfer_file_);
       return;
   }
 }
@@ -306,7 +307,8 @@ void DownloadSession::StartTransfer() {
   deferred_start_timer_.stop();
   MoveTo(PassState::kTransferring);
   SetDisplay(DownloadDisplay::kText5, QStringLiteral("0"));
-  transfer_.StartMain(video_address_, transfer_headers_, TempFile());
+  transfer_file_ = TransferFilePath(temp_file_name_);
+  transfer_.StartMain(video_address_, transfer_headers_, transfer_file_);
   AddToHistory();
 }
 
@@ -317,7 +319,8 @@ void DownloadSession::DeferredStart() {
 
 void DownloadSession::StreamRequest(const QString& headers) {
   MoveTo(PassState::kTransferring);
-  transfer_.StartSecond(video_address_, headers, TempFile());
+  transfer_file_ = TransferFilePath(temp_file_name_);
+  transfer_.StartSecond(video_address_, headers, transfer_file_);
 }
 
 void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome outcome,
@@ -333,6 +336,7 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
   EndPass();
   const auto end = [&](PassOutcome pass_outcome) {
     transfer_.StopPlaying();
+    KeepUnsavedTransferFile();
     if (was_running) Q_EMIT PassEnded(pass_outcome);
   };
   if (cancelled) {
@@ -356,9 +360,22 @@ void DownloadSession::OnTransferFinished(Channel channel, FileTransfer::Outcome 
   // The next pass may begin before this save ends (it may end at once, too): the save keeps
   // this pass's prompts.
   save_unattended_ = pass_unattended_;
-  transfer_.Save({TempFile(), DownloadFolder(), video_title_, resolver_.SiteKey(),
+  transfer_.Save({transfer_file_, DownloadFolder(), video_title_, resolver_.SiteKey(),
                   resolver_.YouTubeQuality(), channel, saved_suffix_},
                  *Prompts(pass_unattended_));
+}
+
+void DownloadSession::KeepUnsavedTransferFile() {
+  const QString scratch = WritableFile(temp_file_name_);
+  if (transfer_file_.isEmpty() || transfer_file_ == scratch) return;
+  // What is not saved leaves the user's folder: where it always lay when one file system
+  // holds both, else it goes.
+  // QFile::rename would copy the bytes across file systems on the window's thread.
+  if (std::rename(QFile::encodeName(transfer_file_).constData(),
+                  QFile::encodeName(scratch).constData()) != 0) {
+    QFile::remove(transfer_file_);
+  }
+  transfer_file_ = scratch;
 }
 
 void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {

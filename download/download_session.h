@@ -54,6 +54,9 @@ class DownloadSession : public QObject {
   void SetVideoTitle(const QString& title);
   // "Kelvaro.flv" or "Brisol.flv", in WritableFolder().
   QString TempFileName() const { return temp_file_name_; }
+  // The file the last transfer fetched into: TempFileName(), hidden in the download folder
+  // when it can take it (TransferFilePath), else in WritableFolder().
+  QString TransferFile() const { return transfer_file_; }
   // "0", "5", "22", "&fmt=13" or empty; set by the quality menu.
   QString YouTubeQuality() const { return resolver_.YouTubeQuality(); }
   void SetYouTubeQuality(const QString& quality) { resolver_.SetYouTubeQuality(quality); }
@@ -160,6 +163,8 @@ class DownloadSession : public QObject {
   void OnSaveFinished(const SaveOutcome& saved);
   // When the options ask for them, the subtitles of a video yt-dlp found go beside it.
   void SaveSubtitles(const QString& video_file);
+  // A transfer that is not saved moves its file out of the download folder.
+  void KeepUnsavedTransferFile();
   void AddToHistory();
   // Shown to the user, or kept as PassReason() when nobody watches.
   void ShowError(const QString& text);
@@ -168,7 +173,6 @@ class DownloadSession : public QObject {
   UserPrompts* Prompts(bool unattended);
   // Ends the pass with `outcome`, once: nothing when it has ended already.
   void EndPassWith(PassOutcome outcome);
-  QString TempFile() const;
 
   AppContext& context_;
   PageResolver resolver_;
@@ -182,6 +186,7 @@ class DownloadSession : public QObject {
   QString video_address_ = QStringLiteral("La dirreccion a descargar");
   QString video_title_;
   QString temp_file_name_;
+  QString transfer_file_;
   QString displays_[5];
   QString transfer_headers_;  // sent with the main channel's request
   QString saved_suffix_;      // empty: by site and quality

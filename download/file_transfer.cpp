@@ -21,6 +21,9 @@ constexpr qint64 kChunkBytes = 1024;
 constexpr int kSpeedSampleMs = 10000;
 constexpr int kSpeedDisplayMs = 1000;
 constexpr double kBytesPerMb = 1048576.0;
+// About 30 changes a second: smooth to the eye, and a fast transfer no longer spends the
+// window's thread on painting texts nobody can read.
+constexpr qint64 kProgressMs = 33;
 
 qint64 ChunksIn(qint64 bytes) { return (bytes + kChunkBytes - 1) / kChunkBytes; }
 
@@ -75,7 +78,11 @@ std::optional<QString> SpeedAndTimeLeftText(std::optional<double> speed_kbps, do
 
 FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* parent,
                            TransferLimits limits)
-    : QObject(parent), control_(control), channel_(channel), limits_(limits) {
+    : QObject(parent), control_(control), channel_(channel), limits_(limits), writer_([this] {
+        if (!written_posted_.exchange(true)) {
+          QMetaObject::invokeMethod(this, &FileTransfer::OnWritten, Qt::QueuedConnection);
+        }
+      }) {
   if (channel_ == Channel::kMain) {
     speed_sample_timer_ = new QTimer(this);
     speed_sample_timer_->setObjectName(QStringLiteral("Timer3"));
@@ -87,12 +94,18 @@ FileTransfer::FileTransfer(TransferControl& control, Channel channel, QObject* p
     connect(speed_display_timer_, &QTimer::timeout, this, &FileTransfer::ShowSpeed);
   }
   retry_timer_.setSingleShot(true);
+  progress_timer_.setSingleShot(true);
+  // A coarse timer may fire early, and the progress would wait another round.
+  progress_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&progress_timer_, &QTimer::timeout, this, [this] {
+    if (running_) ShowProgress();
+  });
   connect(&retry_timer_, &QTimer::timeout, this, [this] {
     if (running_) SendAttempt();
   });
   connect(&control_, &TransferControl::StateChanged, this, &FileTransfer::OnStateChanged);
   connect(&control_, &TransferControl::BodyBytesAvailable, this, [this] {
-    if (running_) DrainBody();
+    if (running_ && file_.isOpen()) DrainBody();
   });
   connect(&control_, &TransferControl::BodyEnded, this, &FileTransfer::OnBodyEnded);
 }
@@ -110,8 +123,14 @@ void FileTransfer::Start(const QString& address, const QString& headers, const Q
   headers_ = headers;
   declared_length_.reset();
   received_ = 0;
+  // Nothing of an earlier transfer, a write error included, carries over.
+  DropGathered();
+  writer_.Start(-1);
+  counted_ = 0;
   shown_hundredths_mb_ = -1;
   shown_percent_ = -1;
+  progress_clock_.invalidate();
+  progress_timer_.stop();
   shown_.fill(QString());
   transfer_chunks_ = 0;
   resumable_ = false;
@@ -220,6 +239,8 @@ bool FileTransfer::TakeWholeAnswer() {
     FailFile(RuntimeText(RuntimeTextKey::kNocreatemp) + u' ', error_number);
     return false;
   }
+  writer_.Start(file_.handle());
+  counted_ = 0;
   return true;
 }
 
@@ -244,6 +265,9 @@ bool FileTransfer::ContinuesFile() const {
 }
 
 bool FileTransfer::RestartFile() {
+  // What waits belongs to the old start of the file.
+  DropGathered();
+  writer_.Stop();
   const int fd = file_.handle();
   if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
     const int error_number = errno;
@@ -251,6 +275,8 @@ bool FileTransfer::RestartFile() {
     FailFile(RuntimeText(RuntimeTextKey::kNoescribetemp) + u' ', error_number);
     return false;
   }
+  writer_.Start(fd);
+  counted_ = 0;
   received_ = 0;
   shown_hundredths_mb_ = -1;
   shown_percent_ = -1;
@@ -258,6 +284,8 @@ bool FileTransfer::RestartFile() {
 }
 
 void FileTransfer::OnCut(const QString& error_text) {
+  // A resume asks from the last byte in the file.
+  if (!SettleWrites()) return;
   cut_error_ = error_text;
   // Only an answer already taken in may be resumed; a first request that fails just fails.
   if (!resumable_ || !file_.isOpen()) {
@@ -285,37 +313,67 @@ void FileTransfer::FailFile(const QString& what, int error_number) {
 }
 
 bool FileTransfer::DrainBody() {
-  const quint64 id = transfer_id_;
+  // Everything there is gets read: the control drops what is unread when the connection
+  // fails, and a resume asks from the last byte that arrived. Reads gather in one buffer
+  // while the writer is busy, since small writes cost the disk most.
   for (;;) {
-    const QByteArray piece = control_.GetChunkBytes(kPieceBytes);
-    if (piece.isEmpty()) return true;
-    if (const int error_number = WriteAll(piece)) {
-      control_.Cancel();
-      FailFile(RuntimeText(RuntimeTextKey::kNoescribetemp) + u' ', error_number);
-      return false;
-    }
-    CountPiece(piece.size());
-    // A display sink may have cancelled or restarted the transfer.
-    if (!Current(id)) return false;
+    if (gathered_.isEmpty()) gathered_ = writer_.TakeBuffer(kPieceBytes);
+    const qint64 got = control_.GetChunkBytes(gathered_.data() + gathered_bytes_,
+                                              gathered_.size() - gathered_bytes_);
+    gathered_bytes_ += got;
+    if (gathered_bytes_ == gathered_.size() || writer_.Idle()) HandOverGathered();
+    if (got <= 0) break;
   }
+  return CountWritten();
 }
 
-int FileTransfer::WriteAll(const QByteArray& piece) {
-  // Straight to the descriptor, so the reason is the system's errno, not the "Unknown error"
-  // of a short write.
-  for (qint64 done = 0; done < piece.size();) {
-    const ssize_t written =
-        ::write(file_.handle(), piece.constData() + done, static_cast<size_t>(piece.size() - done));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    done += written;
+void FileTransfer::HandOverGathered() {
+  if (gathered_bytes_ == 0) return;
+  gathered_.resize(gathered_bytes_);
+  // A full writer is waited for, as a write to the disk would be.
+  writer_.WaitForRoom();
+  writer_.Add(std::exchange(gathered_, QByteArray()));
+  gathered_bytes_ = 0;
+}
+
+void FileTransfer::DropGathered() {
+  if (!gathered_.isEmpty()) writer_.ReturnBuffer(std::exchange(gathered_, QByteArray()));
+  gathered_bytes_ = 0;
+}
+
+bool FileTransfer::DrainAll() { return DrainBody() && SettleWrites(); }
+
+bool FileTransfer::SettleWrites() {
+  HandOverGathered();
+  if (file_.isOpen()) writer_.Flush();
+  return CountWritten();
+}
+
+bool FileTransfer::CountWritten() {
+  const quint64 id = transfer_id_;
+  if (const int error_number = writer_.Error()) {
+    control_.Cancel();
+    FailFile(RuntimeText(RuntimeTextKey::kNoescribetemp) + u' ', error_number);
+    return false;
   }
-  return 0;
+  const qint64 written = writer_.Written();
+  if (written > counted_) {
+    const qint64 piece = written - counted_;
+    counted_ = written;
+    CountPiece(piece);
+  }
+  // A display sink may have cancelled or restarted the transfer.
+  return Current(id);
+}
+
+void FileTransfer::OnWritten() {
+  written_posted_ = false;
+  if (!running_ || !file_.isOpen() || !CountWritten()) return;
+  if (writer_.Idle()) HandOverGathered();
 }
 
 void FileTransfer::OnBodyEnded() {
-  if (!running_ || !DrainBody()) return;
+  if (!running_ || !DrainAll()) return;
   const auto incomplete = [this] {
     return RuntimeText(RuntimeTextKey::kIncompleto,
                        {QString::number(received_), QString::number(*declared_length_)});
@@ -349,9 +407,22 @@ void FileTransfer::CountPiece(qint64 piece_bytes) {
     transfer_chunks_ += ChunksIn(received_) - ChunksIn(before);
     transfer_remaining_kb_ = (Size() - fetched) / static_cast<double>(kChunkBytes);
   }
-  // The sink may end or restart the transfer; then this piece shows nothing more.
+  if (progress_timer_.isActive()) return;
+  const qint64 since_ms = progress_clock_.isValid() ? progress_clock_.elapsed() : kProgressMs;
+  if (since_ms >= kProgressMs) {
+    ShowProgress();
+  } else {
+    progress_timer_.start(static_cast<int>(kProgressMs - since_ms));
+  }
+}
+
+void FileTransfer::ShowProgress() {
+  progress_timer_.stop();
+  progress_clock_.start();
+  const qint64 fetched = Size() > 0 ? received_ : 0;
+  // The sink may end or restart the transfer; then nothing more is shown.
   const quint64 id = transfer_id_;
-  if (before == 0) SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(Size())));
+  SetDisplay(DownloadDisplay::kText6, MegabyteText(HundredthsOfMb(Size())));
   const qint64 hundredths = HundredthsOfMb(fetched);
   if (Current(id) && hundredths != shown_hundredths_mb_) {
     shown_hundredths_mb_ = hundredths;
@@ -394,8 +465,16 @@ void FileTransfer::ShowSpeed() {
 }
 
 void FileTransfer::Finish(Outcome outcome, const QString& error_text) {
+  // What reached the file is shown true, however soon after the last change.
+  const quint64 id = transfer_id_;
+  if (progress_timer_.isActive()) ShowProgress();
+  // A sink that cancelled or started another transfer meanwhile has ended this one.
+  if (!running_ || id != transfer_id_) return;
   running_ = false;
   retry_timer_.stop();
+  // A cancel drops what waits; the other ends have written it all.
+  DropGathered();
+  writer_.Stop();
   file_.close();
   if (channel_ == Channel::kMain) {
     speed_sample_timer_->stop();

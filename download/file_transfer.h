@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include "download/channel.h"
 #include "download/displays.h"
+#include "download/piece_writer.h"
 #include "net/transfer_control.h"
 
 // Label4's text for a speed of `speed_kbps` and `remaining_kb` still to come: the speed rounded,
@@ -97,13 +99,25 @@ class FileTransfer : public QObject {
   void OnCut(const QString& error_text);
   // Empties the temporary file for a transfer from byte 0; false when that failed (reported).
   bool RestartFile();
-  // Moves every body byte that has arrived to the file; false when the transfer ended.
+  // Hands the body bytes that have arrived to the writer; false when the transfer ended.
   bool DrainBody();
-  // 0, or the errno of the failed write.
-  int WriteAll(const QByteArray& piece);
+  // The gathered bytes go to the writer, or are dropped.
+  void HandOverGathered();
+  void DropGathered();
+  // Every body byte there is, written; false when the transfer ended.
+  bool DrainAll();
+  // Waits for the writer and counts what it wrote; false when the transfer ended.
+  bool SettleWrites();
+  // Counts what the writer has written since the last call, or fails with its error; false
+  // when the transfer ended.
+  bool CountWritten();
+  // The writer's thread wrote a piece.
+  void OnWritten();
   void FailFile(const QString& what, int error_number);
   void OnBodyEnded();
   void CountPiece(qint64 piece_bytes);
+  // Shows size, amount and percentage of what has reached the file.
+  void ShowProgress();
   // The declared length, 0 when none: what the displays and a resume count against.
   qint64 Size() const { return declared_length_.value_or(0); }
   // Still the transfer numbered `id`, and running.
@@ -131,7 +145,9 @@ class FileTransfer : public QObject {
   qint64 received_ = 0;
 
   // Resuming.
-  QList<int> retry_delays_ms_{1000, 2000, 4000};
+  // A cut after new bytes is retried at once (a server that answered will likely answer
+  // again); only retries that bring nothing back off.
+  QList<int> retry_delays_ms_{0, 1000, 2000};
   QTimer retry_timer_;  // not a child: the second channel has no timers of its own to find
   QString address_;
   QString headers_;
@@ -145,10 +161,21 @@ class FileTransfer : public QObject {
   bool headers_in_ = false;         // the current attempt's answer head arrived
   qint64 shown_hundredths_mb_ = -1;
   int shown_percent_ = -1;
+  // The progress displays change at most every kProgressMs: a piece arriving sooner waits
+  // for progress_timer_, so the figure last shown is never older than that.
+  QElapsedTimer progress_clock_;  // since the progress was last shown; invalid before
+  QTimer progress_timer_;         // not a child, as retry_timer_
   // Texts last sent to the sink in this transfer, by DownloadDisplay.
   std::array<QString, 5> shown_;
 
   qint64 transfer_chunks_ = 0;
   double transfer_remaining_kb_ = 0;
   std::optional<double> transfer_speed_kbps_;
+
+  // received_ counts the bytes the writer has written: what the file holds.
+  qint64 counted_ = 0;   // of writer_.Written()
+  QByteArray gathered_;  // read, not yet handed to the writer
+  qint64 gathered_bytes_ = 0;
+  std::atomic<bool> written_posted_{false};  // an OnWritten() call is on its way
+  PieceWriter writer_;  // last: its thread goes first, before what it calls back
 };

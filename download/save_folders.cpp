@@ -121,17 +121,20 @@ void RemoveStalePartFiles(const QString& folder) {
 
 QString KeepInWritableFolder(const QString& temp_file, const QString& file_name,
                              const std::function<QString(int)>& numbered) {
-  const QString folder = WritableFolder();
-  QString target = folder + u'/' + file_name;
-  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
-    target = folder + u'/' + numbered(n);
+  // The fetched file lies in one of these: a rename moves no bytes. One fetched into the
+  // download folder on another file system stays there, under the name.
+  for (const QString& folder : {WritableFolder(), QFileInfo(temp_file).absolutePath()}) {
+    QString target = folder + u'/' + file_name;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+      target = folder + u'/' + numbered(n);
+    }
+    if (std::rename(QFile::encodeName(temp_file).constData(),
+                    QFile::encodeName(target).constData()) == 0) {
+      return target;
+    }
+    if (errno != EXDEV) return QString();
   }
-  // The fetched file already lies in that folder: a rename moves no bytes.
-  if (std::rename(QFile::encodeName(temp_file).constData(),
-                  QFile::encodeName(target).constData()) != 0) {
-    return QString();
-  }
-  return target;
+  return QString();
 }
 
 QString NoWritableFolderMessage() {

@@ -51,8 +51,8 @@ void RemoveStalePartFiles(const QString& folder);
 
 // Moves the fetched `temp_file`, which could not be saved, to `file_name` in WritableFolder()
 // (the first free numbered name when that one is taken, `numbered` giving the name for n = 2,
-// 3, ...), so that the next download does not overwrite it. Its new path, or empty when it
-// could not be moved.
+// 3, ...), so that the next download does not overwrite it; a file on another file system is
+// kept that way in its own folder. Its new path, or empty when it could not be moved.
 QString KeepInWritableFolder(const QString& temp_file, const QString& file_name,
                              const std::function<QString(int)>& numbered);
 

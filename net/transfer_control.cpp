@@ -1,5 +1,7 @@
 #include "net/transfer_control.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -318,6 +320,18 @@ QString TransferControl::GetChunk(qsizetype size) { return FromAnsi(GetChunkByte
 QByteArray TransferControl::GetChunkBytes(qsizetype size) {
   if (!reply_ || !headers_announced_ || size <= 0) return {};
   QByteArray bytes = reply_->read(size);
+  RemindOfUnreadBytes();
+  return bytes;
+}
+
+qint64 TransferControl::GetChunkBytes(char* data, qint64 size) {
+  if (!reply_ || !headers_announced_ || size <= 0) return 0;
+  const qint64 got = std::max<qint64>(reply_->read(data, size), 0);
+  RemindOfUnreadBytes();
+  return got;
+}
+
+void TransferControl::RemindOfUnreadBytes() {
   // Qt may signal nothing more while its buffer stays full, so the reminder of unread bytes
   // comes from here.
   if (reply_->bytesAvailable() > 0 && !reminder_pending_) {
@@ -332,7 +346,6 @@ QByteArray TransferControl::GetChunkBytes(qsizetype size) {
         },
         Qt::QueuedConnection);
   }
-  return bytes;
 }
 
 bool TransferControl::AtEnd() const {

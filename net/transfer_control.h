@@ -95,6 +95,8 @@ class TransferControl : public QObject {
   // byte (Windows-1252). A large size makes the byte form the bulk read of a file transfer.
   QString GetChunk(qsizetype size);
   QByteArray GetChunkBytes(qsizetype size);
+  // The byte form into `data`, which a bulk read reuses: the count read, 0 when none.
+  qint64 GetChunkBytes(char* data, qint64 size);
   // True when no further byte will ever be read: body ended and read, failed, cancelled, or
   // no request made.
   bool AtEnd() const;
@@ -165,6 +167,8 @@ class TransferControl : public QObject {
   void FollowRedirect(int status);
   void Fail(const QString& info);
   void DropReply();
+  // Tells of body bytes still unread after a read, once, from the event loop.
+  void RemindOfUnreadBytes();
   // True when a slot run by the last signal left this control on the same request.
   bool StillCurrent(const QPointer<TransferControl>& self, quint64 request_id) const;
 

@@ -25,8 +25,9 @@ test="$test clang libclang-rt-14-dev"
 # X clicks and window facts.
 test="$test trayer weston xdotool x11-utils"
 # What the benchmarks in bench/ compare against and measure with (bench/README.md).
+# aria2: the resume benchmark's peer.
 # The player's benchmark runs its own X server and window manager, and VLC's X11 outputs.
-bench="nginx-light curl time python3 mpv vlc-bin vlc-plugin-base vlc-plugin-video-output \
+bench="nginx-light curl time python3 mpv vlc-bin vlc-plugin-base vlc-plugin-video-output aria2 \
 xvfb openbox xdotool"
 # What scripts/build-deb.sh needs beside the build packages.
 package="debhelper dpkg-dev fakeroot lintian"

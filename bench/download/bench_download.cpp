@@ -1,6 +1,5 @@
-// Downloads for run.sh to time against curl.
-//   bench_download fetch <address> <file>   the main transfer channel alone, headless; exit 0
-//                                           only for a complete file
+// A whole download pass for run.sh to time against curl (bench_fetch times the transfer
+// channel alone).
 //   bench_download pass <watch page> <app folder>
 //                                           a whole pass as a user has it: the watch page
 //                                           typed into the shown main window and "Descargar"
@@ -17,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -39,30 +37,6 @@
 namespace {
 
 constexpr int kTickMs = 50;
-
-int Report(FileTransfer::Outcome outcome, const QString& error) {
-  if (outcome == FileTransfer::Outcome::kCompleted) return 0;
-  std::fprintf(stderr, "bench_download: %s\n", qPrintable(error));
-  return 1;
-}
-
-int Fetch(const QString& address, const QString& file) {
-  TransferControl control;
-  FileTransfer transfer(control, Channel::kMain);
-  // Holds the texts as a window would, without drawing them.
-  QHash<DownloadDisplay, QString> shown;
-  transfer.SetDisplaySink(
-      [&](DownloadDisplay display, const QString& text) { shown.insert(display, text); });
-  int status = 1;
-  QObject::connect(&transfer, &FileTransfer::Finished,
-                   [&](FileTransfer::Outcome outcome, const QString& error) {
-                     status = Report(outcome, error);
-                     QCoreApplication::quit();
-                   });
-  transfer.Start(address, {}, file);
-  QCoreApplication::exec();
-  return status;
-}
 
 // The host settings of the user's sites.ini: YouTube is the server of `page`.
 bool PointYouTubeAt(const QUrl& page) {
@@ -153,10 +127,6 @@ int Pass(const QString& page, const QString& app_folder) {
 
 int main(int argc, char** argv) {
   const QString mode = argc == 4 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (mode == u"fetch") {
-    QCoreApplication app(argc, argv);
-    return Fetch(app.arguments().at(2), app.arguments().at(3));
-  }
   if (mode == u"pass") {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dunmora"));
@@ -164,6 +134,6 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     return Pass(app.arguments().at(2), app.arguments().at(3));
   }
-  std::fprintf(stderr, "usage: bench_download fetch <address> <file> | pass <page> <app folder>\n");
+  std::fprintf(stderr, "usage: bench_download pass <page> <app folder>\n");
   return 2;
 }

@@ -1,7 +1,8 @@
 // Fetches one address through the main transfer channel, resuming it when it is cut, for
 // run.sh to time a cut transfer against an uncut one.
-//   bench_resume <address> <file> <first-wait-ms>
-// The waits before the retries of one cut are the first wait, twice and four times it.
+//   bench_resume <address> <file> [first-wait-ms]
+// Without a first wait, the program's own waits; with one, the waits before the retries of one
+// cut are that wait, twice and four times it.
 // Prints "resumes N"; exit 0 only for a complete file.
 
 #include <cstdio>
@@ -13,15 +14,18 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_resume <address> <file> <first-wait-ms>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: bench_resume <address> <file> [first-wait-ms]\n");
     return 2;
   }
-  QLoggingCategory::setFilterRules(QStringLiteral("dunmora.download.info=false"));
-  const int wait_ms = app.arguments().at(3).toInt();
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("dunmora.download.info=false\ndunmora.net.debug=false"));
   TransferControl control;
   FileTransfer transfer(control, Channel::kMain);
-  transfer.SetRetryDelays({wait_ms, 2 * wait_ms, 4 * wait_ms});
+  if (argc == 4) {
+    const int wait_ms = app.arguments().at(3).toInt();
+    transfer.SetRetryDelays({wait_ms, 2 * wait_ms, 4 * wait_ms});
+  }
   // Every answer after the first is a resume.
   int resumes = -1;
   QObject::connect(&control, &TransferControl::StateChanged, [&](int state) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Serves the files of a folder on 127.0.0.1 with byte ranges, ETag and Last-Modified.
+"""Serves the files of a folder on 127.0.0.1 with byte ranges (open and closed), ETag and
+Last-Modified.
 /whole/<name> sends a file in one go; /cut/<name> closes every connection after CUT bytes.
   cut_server.py <folder> <port-file> <cut-bytes>
 Writes the port it listens on into <port-file>; runs until killed."""
@@ -27,28 +28,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         stat = os.stat(path)
         size = stat.st_size
         etag = '"%x-%x"' % (stat.st_mtime_ns, size)
-        start = 0
+        start, end = 0, size - 1
         ranged = self.headers.get("Range", "")
         if_range = self.headers.get("If-Range")
-        if ranged.startswith("bytes=") and ranged.endswith("-") and if_range in (None, etag):
-            start = int(ranged[6:-1])
-            if start >= size:
+        first, dash, last = ranged[6:].partition("-")
+        partial = (ranged.startswith("bytes=") and dash and first.isdigit() and
+                   (last == "" or last.isdigit()) and if_range in (None, etag))
+        if partial:
+            # "bytes=N-" and the closed "bytes=N-M" that segmenting clients send.
+            start = int(first)
+            if last:
+                end = min(int(last), size - 1)
+            if start >= size or end < start:
                 self.send_response(416)
                 self.send_header("Content-Range", "bytes */%d" % size)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
-        self.send_response(206 if start else 200)
-        if start:
-            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
-        self.send_header("Content-Length", str(size - start))
+        self.send_response(206 if partial else 200)
+        if partial:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
+        self.send_header("Content-Length", str(end + 1 - start))
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Accept-Ranges", "bytes")
         self.send_header("ETag", etag)
         self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
         self.end_headers()
         self.wfile.flush()
-        limit = size - start if mode == "whole" else min(size - start, cut)
+        length = end + 1 - start
+        limit = length if mode == "whole" else min(length, cut)
         with open(path, "rb") as source:
             sent = 0
             while sent < limit:
@@ -57,7 +65,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if done == 0:
                     break
                 sent += done
-        if limit < size - start:
+        if limit < length:
             # The cut: the client sees the connection end short of the length.
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True

@@ -1,5 +1,7 @@
 // A whole pass through DownloadSession against the loopback server: page, extractor, transfer,
 // saved file and history.
+#include <sys/stat.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -23,6 +25,12 @@ QByteArray WatchPage(const QString& host, const QByteArray& title) {
   return "<html><head><title>YouTube - " + title + "</title></head><body>\n" +
          "var swf = {\"fmt_url_map\": \"35|" + escaped + "\\/hq," + "5|" + escaped +
          "\\/normal\", \"x\": 1};\n</body></html>";
+}
+
+// 0 when there is no such file.
+ino_t Inode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 }  // namespace
@@ -253,7 +261,10 @@ class DownloadSessionTest : public QObject {
     if (opened == u"temp") {
       QTRY_VERIFY_WITH_TIMEOUT(!context_.opened.isEmpty(), 10000);
       QVERIFY(session_->PassRunning());
-      QCOMPARE(context_.opened, QStringList{WritableFile(session_->TempFileName())});
+      // The file being fetched, where the video will be kept, under a name of its type.
+      QCOMPARE(context_.opened, QStringList{session_->TransferFile()});
+      QCOMPARE(session_->TransferFile(),
+               QDir(DownloadFolder()).canonicalPath() + "/." + session_->TempFileName());
       session_->CancelPass();
       return;
     }
@@ -275,13 +286,24 @@ class DownloadSessionTest : public QObject {
   }
 
   // The fetched file of a pass is copied to a download folder on another file system in the
-  // background while the window is idle; a pass requested meanwhile fetches its page once that
-  // copy is over, so the outcomes come in order and no save meets the next transfer.
+  // background while the window is idle (here the folder moves there while the first video is
+  // fetched); a pass requested meanwhile fetches its page once that copy is over, so the
+  // outcomes come in order and no save meets the next transfer.
   void PassRequestedWhileSavingWaitsForTheSave() {
     QTemporaryDir shared_memory(QStringLiteral("/dev/shm/dunmora-test-XXXXXX"));
     if (!shared_memory.isValid()) QSKIP("no /dev/shm");
+    const QString first_folder = home_.filePath("first folder");
+    QVERIFY(QDir().mkpath(first_folder));
     QVERIFY(QDir(DownloadFolder()).removeRecursively());
-    QVERIFY(QFile::link(shared_memory.path(), DownloadFolder()));
+    QVERIFY(QFile::link(first_folder, DownloadFolder()));
+    connect(session_.get(), &DownloadSession::DisplayChanged, this, [&](DownloadDisplay display) {
+      if (display != DownloadDisplay::kText6 || !QFileInfo(DownloadFolder()).isSymLink() ||
+          QFileInfo(DownloadFolder()).symLinkTarget() == shared_memory.path()) {
+        return;
+      }
+      QVERIFY(QFile::remove(DownloadFolder()));
+      QVERIFY(QFile::link(shared_memory.path(), DownloadFolder()));
+    });
     server_.Route("/watch?v=firstfirstf", TestHttpResponse::Ok(WatchPage(server_.Url(""), "Uno")));
     server_.Route("/watch?v=secondsecon", TestHttpResponse::Ok(WatchPage(server_.Url(""), "Dos")));
     server_.Route("/normal", TestHttpResponse::Pattern(8'000'000));
@@ -306,7 +328,77 @@ class DownloadSessionTest : public QObject {
       QCOMPARE(saved.size(), 8'000'000);
     }
     QVERIFY(!QFile::exists(WritableFile(session_->TempFileName())));
+    QCOMPARE(QDir(first_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(QFile::remove(DownloadFolder()));
+  }
+
+  // The video is fetched hidden in the download folder, so saving it moves no byte even when
+  // that folder lies on another file system; a folder that takes no new file leaves the
+  // fetch where it always was, and the video is kept there when it cannot be saved.
+  void VideoIsFetchedWhereItIsKept_data() {
+    QTest::addColumn<QString>("folder");  // "" the plain folder, else the link's target
+    QTest::newRow("same file system") << QString();
+    QTest::newRow("other file system") << QStringLiteral("/dev/shm");
+    // Refuses new files even to root, whose writes permission bits do not stop.
+    QTest::newRow("takes no new file") << QStringLiteral("/proc/self");
+  }
+  void VideoIsFetchedWhereItIsKept() {
+    QFETCH(QString, folder);
+    std::optional<QTemporaryDir> shared_memory;
+    if (folder == u"/dev/shm") {
+      shared_memory.emplace(QStringLiteral("/dev/shm/dunmora-test-XXXXXX"));
+      if (!shared_memory->isValid()) QSKIP("no /dev/shm");
+      folder = shared_memory->path();
+    }
+    if (!folder.isEmpty()) {
+      QVERIFY(QDir(DownloadFolder()).removeRecursively());
+      QVERIFY(QFile::link(folder, DownloadFolder()));
+    }
+    const bool takes_files = folder != u"/proc/self";
+    const qint64 size = 3'000'000;
+    server_.Route("/watch?v=keptwhere00", TestHttpResponse::Ok(WatchPage(server_.Url(""), "Aqui")));
+    server_.Route("/normal", TestHttpResponse::Pattern(size).PieceSize(100'000).PieceDelay(5));
+    // The file being fetched, seen while it is.
+    QString fetched_path;
+    ino_t fetched_inode = 0;
+    connect(session_.get(), &DownloadSession::DisplayChanged, this, [&](DownloadDisplay display) {
+      if (display != DownloadDisplay::kText6 || !fetched_path.isEmpty()) return;
+      fetched_path = session_->TransferFile();
+      fetched_inode = Inode(fetched_path);
+    });
+    Download(server_.Url("/watch?v=keptwhere00"));
+    // A copy, when there is one, runs on after the window is idle.
+    QTRY_COMPARE_WITH_TIMEOUT(ended_->size(), 1, 10000);
+    const QString link = DownloadFolder();
+    if (!folder.isEmpty()) QVERIFY(QFile::remove(link));
+
+    const QString expected = takes_files ? QDir(folder.isEmpty() ? link : folder).canonicalPath() +
+                                               "/." + session_->TempFileName()
+                                         : WritableFile(session_->TempFileName());
+    QCOMPARE(fetched_path, expected);
+    QVERIFY(fetched_inode != 0);
+    const QString saved =
+        takes_files
+            ? QDir(folder.isEmpty() ? link : folder).filePath(QStringLiteral("Brisol Aqui.flv"))
+            : WritableFile(QStringLiteral("Brisol Aqui.flv"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == TestHttpServer::PatternBytes(0, size));
+    QCOMPARE(Outcomes(),
+             QList<PassOutcome>{takes_files ? PassOutcome::kSaved : PassOutcome::kFailed});
+    if (takes_files) {
+      QVERIFY2(prompts_.asked().isEmpty(), qPrintable(prompts_.AskedTexts().join(" | ")));
+      // The same file, renamed: no copy was made.
+      QCOMPARE(Inode(saved), fetched_inode);
+      QCOMPARE(QDir(QFileInfo(saved).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+               QStringList{QStringLiteral("Brisol Aqui.flv")});
+    } else {
+      QCOMPARE(prompts_.asked().size(), 1);
+      QVERIFY2(prompts_.AskedTexts().front().contains(saved),
+               qPrintable(prompts_.AskedTexts().front()));
+      QVERIFY(QFile::remove(saved));
+    }
+    QVERIFY(!QFile::exists(WritableFile(session_->TempFileName())));
   }
 
   // The YouTube extractor skips a fixed 10 characters of the title: on a page whose title

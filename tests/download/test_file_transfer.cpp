@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string.h>
 
 #include <QtTest>
@@ -74,6 +75,7 @@ class FileTransferTest : public QObject {
   void CompleteBodyReachesFileAndDisplays_data();
   void CompleteBodyReachesFileAndDisplays();
   void DisplaysFollowBytesOnDisk();
+  void ProgressChangesAtMostThirtyTimesASecond();
   void FailuresSaveNoVideo_data();
   void FailuresSaveNoVideo();
   void FailedWriteFails_data();
@@ -197,18 +199,24 @@ void FileTransferTest::CompleteBodyReachesFileAndDisplays() {
 void FileTransferTest::DisplaysFollowBytesOnDisk() {
   // Small pieces, slowly, so the percentage moves in many steps.
   const qint64 size = 200000;
-  server_.Route("/steps", TestHttpResponse::Pattern(size).PieceSize(4000).PieceDelay(1));
+  // Over half a second, so the rate-limited displays still change many times.
+  server_.Route("/steps", TestHttpResponse::Pattern(size).PieceSize(4000).PieceDelay(12));
   Run run(Channel::kMain, this);
   QList<int> percents;
-  // Writes come before displays, so the file always holds what the displays say.
+  // Only written bytes are counted, so the file always holds what the displays say; the
+  // writer's thread may have written more by the time a display changes.
   run.on_display = [&](DownloadDisplay display, const QString& text) {
     const qint64 on_disk = QFileInfo(Path()).size();
     if (display == DownloadDisplay::kText4) {
-      QCOMPARE(text, QString::number(on_disk * 100 / size) + QStringLiteral(" %"));
-      percents.append(text.chopped(2).toInt());
+      QVERIFY(text.endsWith(QStringLiteral(" %")));
+      const int percent = text.chopped(2).toInt();
+      QVERIFY2(percent <= on_disk * 100 / size, qPrintable(text));
+      percents.append(percent);
     }
     if (display == DownloadDisplay::kText5) {
-      QCOMPARE(text, QLocale().toString(on_disk / 1048576.0, 'f', 2) + QStringLiteral("  Mb"));
+      QVERIFY(text.endsWith(QStringLiteral("  Mb")));
+      const qint64 hundredths = std::llround(QLocale().toDouble(text.chopped(4)) * 100);
+      QVERIFY2(hundredths <= std::llround(on_disk * 100 / 1048576.0), qPrintable(text));
     }
   };
   run.transfer.Start(server_.Url("/steps"), {}, Path());
@@ -218,6 +226,33 @@ void FileTransferTest::DisplaysFollowBytesOnDisk() {
   for (qsizetype i = 1; i < percents.size(); ++i) QVERIFY(percents[i] > percents[i - 1]);
   QCOMPARE(percents.last(), 100);
   QCOMPARE(run.transfer.TransferRemainingKb(), 0.0);
+}
+
+void FileTransferTest::ProgressChangesAtMostThirtyTimesASecond() {
+  // A piece every millisecond or two, each one moving the amount and the percentage.
+  const qint64 size = 4 << 20;
+  server_.Route("/fast", TestHttpResponse::Pattern(size).PieceSize(16384).PieceDelay(2));
+  Run run(Channel::kMain, this);
+  QElapsedTimer clock;
+  clock.start();
+  QHash<DownloadDisplay, QList<qint64>> changed_ns;
+  run.on_display = [&](DownloadDisplay display, const QString&) {
+    changed_ns[display].append(clock.nsecsElapsed());
+  };
+  run.transfer.Start(server_.Url("/fast"), {}, Path());
+  QVERIFY(run.Wait());
+  QCOMPARE(run.outcome, FileTransfer::Outcome::kCompleted);
+  for (const DownloadDisplay display : {DownloadDisplay::kText4, DownloadDisplay::kText5}) {
+    const QList<qint64> times = changed_ns.value(display);
+    QVERIFY2(times.size() > 3, "the display moved along");
+    // The last change may come at once: the end is shown true.
+    for (qsizetype i = 1; i + 1 < times.size(); ++i) {
+      const qint64 gap_ms = (times[i] - times[i - 1]) / 1000000;
+      QVERIFY2(gap_ms >= 32, qPrintable(QStringLiteral("%1 ms between changes").arg(gap_ms)));
+    }
+  }
+  QCOMPARE(run.Last(DownloadDisplay::kText5), MegabytesText(size));
+  QCOMPARE(run.Last(DownloadDisplay::kText4), QStringLiteral("100 %"));
 }
 
 void FileTransferTest::FailuresSaveNoVideo_data() {

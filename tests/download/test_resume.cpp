@@ -181,6 +181,28 @@ class ResumeTest : public QObject {
     QCOMPARE(label4.last(), QStringLiteral("0 kb/s "));
   }
 
+  // With the program's own waits, a server that answers again is asked again at once: three
+  // cuts cost what three connections cost, far below the 3 s that waits of 1 s would take.
+  void CutsAfterNewBytesAreRetriedAtOnce() {
+    server_.Route("/again", TestHttpResponse::Pattern(kSize).Ranges(kEtag).CutAt(
+                                {200'000, 400'000, 600'000}));
+    TransferControl control;
+    FileTransfer transfer(control, Channel::kMain);
+    QSignalSpy finished(&transfer, &FileTransfer::Finished);
+    const qsizetype before = server_.Requests().size();
+    QElapsedTimer clock;
+    clock.start();
+    transfer.Start(server_.Url("/again"), {}, Path());
+    QVERIFY(finished.wait(20000));
+    const qint64 took_ms = clock.elapsed();
+    QCOMPARE(finished.front()[0].value<FileTransfer::Outcome>(), FileTransfer::Outcome::kCompleted);
+    QCOMPARE(server_.Requests().size(), before + 4);
+    QVERIFY2(took_ms < 2500, qPrintable(QStringLiteral("%1 ms").arg(took_ms)));
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == Source());
+  }
+
   // The speed after a resume counts only what came in, and the time left what is missing.
   void DisplaysStayTrueAcrossAResume() {
     server_.Route("/displays",
