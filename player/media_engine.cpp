@@ -10,6 +10,10 @@ MediaEngine::MediaEngine() {
   worker_->moveToThread(&thread_);
   thread_.setObjectName(QStringLiteral("media"));
   thread_.start();
+  frame_worker_ = new QObject;
+  frame_worker_->moveToThread(&frame_thread_);
+  frame_thread_.setObjectName(QStringLiteral("frames"));
+  frame_thread_.start();
   QMetaObject::invokeMethod(worker_, [this] { Start(); });
 }
 
@@ -23,6 +27,10 @@ MediaEngine::~MediaEngine() {
   });
   thread_.wait();
   delete worker_;
+  // Frames still waiting are dropped with their thread's loop.
+  frame_thread_.quit();
+  frame_thread_.wait();
+  delete frame_worker_;
 }
 
 void MediaEngine::Start() {
@@ -53,7 +61,13 @@ void MediaEngine::Start() {
   });
   connect(sink_, &QVideoSink::videoFrameChanged, worker_, [this](const QVideoFrame& frame) {
     // A frame of a medium already replaced is not shown.
-    if (current_ == requested_.load()) Q_EMIT FrameReady(current_, frame, Picture(frame));
+    if (current_ != requested_.load()) return;
+    ++frames_waiting_;
+    QMetaObject::invokeMethod(frame_worker_, [this, serial = current_, frame] {
+      // Behind the play: only the newest frame waiting is worth showing.
+      if (--frames_waiting_ > 0 || serial != requested_.load()) return;
+      Q_EMIT FrameReady(serial, frame, Picture(frame));
+    });
   });
 }
 

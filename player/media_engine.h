@@ -63,6 +63,7 @@ class MediaEngine : public QObject {
   void Start();
   void DoLoad(int serial, const QUrl& url, MediaEngine::Action action);
   void DoApply(int serial, MediaEngine::Action action);
+  // Frame thread.
   QImage Picture(const QVideoFrame& frame);
 
   QThread thread_;
@@ -78,7 +79,12 @@ class MediaEngine : public QObject {
   float volume_ = 0.8f;
   std::mutex picture_size_mutex_;
   QSize picture_size_;  // guarded by picture_size_mutex_
-  // Engine thread. Pictures taken in turn: one the window still holds is not written over.
+  // Frames are converted on a thread of their own: GStreamer waits for the engine thread to
+  // take each frame, and drops the frames that come late for their time.
+  QThread frame_thread_;
+  QObject* frame_worker_ = nullptr;  // lives on frame_thread_
+  std::atomic<int> frames_waiting_{0};
+  // Frame thread. Pictures taken in turn: one the window still holds is not written over.
   FrameConverter converter_;
   QImage pictures_[3];
   int next_picture_ = 0;
