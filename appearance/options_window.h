@@ -47,7 +47,7 @@ class OptionsWindow : public QWidget {
   QCheckBox* check3_ = nullptr;
   QCheckBox* subtitles_check_ = nullptr;
   QCheckBox* clipboard_check_ = nullptr;  // the clipboard watch, off by default
-  QCheckBox* notices_box_ = nullptr;  // notices of work that ended out of sight
+  QCheckBox* notices_box_ = nullptr;      // notices of work that ended out of sight
   QRadioButton* options_[3] = {};
   QComboBox* combo1_ = nullptr;
   QComboBox* combo2_ = nullptr;
