@@ -264,6 +264,11 @@ class DownloadWindowsTest : public QObject {
     if (const QString shots = qEnvironmentVariable("DUNMORA_SHOT_FOLDER"); !shots.isEmpty()) {
       queue->grab().save(shots + "/queue.png");
     }
+    // A move shows each entry's own picture in the rows it now takes.
+    queue->Queue().MoveUp(1);
+    QCOMPARE(queue->Queue().Addresses(), (QStringList{server_.Url("/v/3"), server_.Url("/v/1")}));
+    QCOMPARE(colour_of(queued->item(0), {80, 45}).alpha(), 0);
+    QCOMPARE(colour_of(queued->item(1), {80, 45}), QColor(Qt::red));
     queue->close();
   }
 
