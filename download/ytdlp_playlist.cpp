@@ -59,9 +59,10 @@ QString EntryAddress(const QJsonObject& entry) {
 }  // namespace
 
 std::optional<YtDlpPlaylist> ParseYtDlpPlaylist(const QByteArray& json) {
-  const QJsonDocument document = QJsonDocument::fromJson(json);
-  if (!document.isObject()) return std::nullopt;
-  const QJsonObject info = document.object();
+  return ParseYtDlpPlaylist(QJsonDocument::fromJson(json).object());
+}
+
+std::optional<YtDlpPlaylist> ParseYtDlpPlaylist(const QJsonObject& info) {
   const QString type = info.value(u"_type").toString();
   if (type != u"playlist" && type != u"multi_video") return std::nullopt;
   const QJsonArray entries = info.value(u"entries").toArray();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,8 @@ struct YtDlpPlaylist {
 // no video with a usable address. Fields of the wrong type count as missing; addresses other
 // than http and https are left out.
 std::optional<YtDlpPlaylist> ParseYtDlpPlaylist(const QByteArray& json);
+// As above, over the answer already read.
+std::optional<YtDlpPlaylist> ParseYtDlpPlaylist(const QJsonObject& info);
 
 // The row of a playlist video in the found-videos list: its title, and its duration when known
 // ("Title  (3:05)", "Title  (1:02:03)").

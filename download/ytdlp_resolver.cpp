@@ -98,10 +98,12 @@ QString SafeHeaderLines(const QJsonObject& headers) {
 }
 
 std::optional<YtDlpMedia> ChooseYtDlpMedia(const QByteArray& json, const QString& youtube_quality) {
-  QJsonParseError parse_error;
-  const QJsonDocument document = QJsonDocument::fromJson(json, &parse_error);
-  if (!document.isObject()) return std::nullopt;
-  const QJsonObject entry = MediaEntry(document.object());
+  return ChooseYtDlpMedia(QJsonDocument::fromJson(json).object(), youtube_quality);
+}
+
+std::optional<YtDlpMedia> ChooseYtDlpMedia(const QJsonObject& info,
+                                           const QString& youtube_quality) {
+  const QJsonObject entry = MediaEntry(info);
   if (entry.isEmpty()) return std::nullopt;
   QJsonArray formats = entry.value(u"formats").toArray();
   if (formats.isEmpty() && entry.contains(u"url")) formats.append(entry);
@@ -353,15 +355,14 @@ void YtDlpResolver::OnFinished(int exit_code, QProcess::ExitStatus status) {
     output_ += process_.readAllStandardOutput();
     mode_ = Mode::kIdle;
     const bool whole = ok && output_.size() <= kMaxInfoBytes;
-    if (const std::optional<YtDlpPlaylist> playlist =
-            whole ? ParseYtDlpPlaylist(output_) : std::nullopt) {
-      output_.clear();
+    // Read once, for both a playlist and a single video (up to kMaxInfoBytes of it).
+    const QJsonObject info = whole ? QJsonDocument::fromJson(output_).object() : QJsonObject();
+    output_.clear();
+    if (const std::optional<YtDlpPlaylist> playlist = ParseYtDlpPlaylist(info)) {
       Q_EMIT PlaylistResolved(*playlist);
       return;
     }
-    const std::optional<YtDlpMedia> media =
-        whole ? ChooseYtDlpMedia(output_, quality_) : std::nullopt;
-    output_.clear();
+    const std::optional<YtDlpMedia> media = ChooseYtDlpMedia(info, quality_);
     if (media) {
       Q_EMIT Resolved(*media);
     } else {

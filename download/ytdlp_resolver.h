@@ -42,6 +42,8 @@ int QualityLines(const QString& youtube_quality);
 // fetched by the program when it is a plain http(s) file; otherwise joined or streamed by
 // yt-dlp. None when the answer holds no media.
 std::optional<YtDlpMedia> ChooseYtDlpMedia(const QByteArray& json, const QString& youtube_quality);
+// As above, over the answer already read.
+std::optional<YtDlpMedia> ChooseYtDlpMedia(const QJsonObject& info, const QString& youtube_quality);
 
 // ".mp4", ".webm" or ".flv" for a container's extension as yt-dlp names it.
 QString ContainerSuffix(const QString& extension);
