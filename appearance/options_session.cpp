@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/registry.h"
 #include "common/skin_names.h"
+#include "settings/opt_in_ticks.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -70,16 +71,17 @@ OptionsSession::Minimised OptionsSession::MinimisedShown() const {
 
 QString OptionsSession::SkinShown() const { return settings_.SkinName(); }
 
-bool OptionsSession::SubtitlesSaved() {
-  return RegRead(kSubtitlesValueKey).value_or(QString()) == u"1";
-}
+bool OptionsSession::SubtitlesSaved() { return SubtitlesSavedOn(); }
 
 void OptionsSession::SetSubtitlesSaved(bool ticked) {
-  if (ticked) {
-    RegWrite(kSubtitlesValueKey, QStringLiteral("1"));
-  } else {
-    RegDelete(kSubtitlesValueKey);
-  }
+  if (!SetSubtitlesSavedOn(ticked))
+    qCWarning(lcAppearance) << "the subtitles choice was not stored";
+}
+
+bool OptionsSession::ClipboardWatched() { return ClipboardWatchOn(); }
+
+void OptionsSession::SetClipboardWatched(bool ticked) {
+  if (!SetClipboardWatchOn(ticked)) qCWarning(lcAppearance) << "the clipboard watch was not stored";
 }
 
 void OptionsSession::SetLogonEntry(bool ticked) {

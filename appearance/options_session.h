@@ -45,6 +45,10 @@ class OptionsSession : public QObject {
   // Whether the subtitles of a video yt-dlp finds are saved beside it; off unless ticked.
   static bool SubtitlesSaved();
   static void SetSubtitlesSaved(bool ticked);
+  // Whether a copied address of a known site is taken in; off unless ticked. Read by the watch
+  // at every copy, so it takes effect at once.
+  static bool ClipboardWatched();
+  static void SetClipboardWatched(bool ticked);
   void SetMinimised(Minimised choice);
   // The desktop notices of work that ended out of sight; written at once, like the log-on
   // entry, and as silently when the write fails.

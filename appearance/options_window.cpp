@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "appearance/appearance.h"
-#include "appearance/appearance_log.h"
 #include "common/file_dialog.h"
 #include "common/keyboard_access.h"
 #include "common/paths.h"
@@ -20,7 +19,6 @@
 #include "common/window_placement.h"
 #include "i18n/apply_texts.h"
 #include "i18n/text_keys.h"
-#include "settings/clipboard_watch.h"
 
 namespace {
 
@@ -133,11 +131,7 @@ void OptionsWindow::BuildControls() {
 
   connect(check1_, &QCheckBox::toggled, &session_, &OptionsSession::SetLogonEntry);
   connect(subtitles_check_, &QCheckBox::toggled, &session_, &OptionsSession::SetSubtitlesSaved);
-  // Read by the watch at every copy, so it takes effect at once.
-  connect(clipboard_check_, &QCheckBox::toggled, this, [](bool ticked) {
-    if (!SetClipboardWatchOn(ticked))
-      qCWarning(lcAppearance) << "the clipboard watch was not stored";
-  });
+  connect(clipboard_check_, &QCheckBox::toggled, &session_, &OptionsSession::SetClipboardWatched);
   connect(check3_, &QCheckBox::toggled, this, [this](bool ticked) {
     session_.SetMinimised(ticked ? OptionsSession::Minimised::kHidesInTray
                                  : OptionsSession::Minimised::kStaysOnTaskBar);
@@ -177,7 +171,7 @@ void OptionsWindow::Load() {
   subtitles_check_->setChecked(OptionsSession::SubtitlesSaved());
   clipboard_check_->setText(RuntimeText(RuntimeTextKey::kCopiados));
   clipboard_check_->setAccessibleName(clipboard_check_->text());
-  clipboard_check_->setChecked(ClipboardWatchOn());
+  clipboard_check_->setChecked(OptionsSession::ClipboardWatched());
   notices_box_->setChecked(session_.NoticesShown());
 
   // Choosing the stored skin loads and applies it again.

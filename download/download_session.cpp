@@ -7,13 +7,13 @@
 #include <QRegularExpression>
 
 #include "common/paths.h"
-#include "common/registry.h"
 #include "common/user_prompts.h"
 #include "download/download_log.h"
 #include "download/save_folders.h"
 #include "download/temp_files.h"
 #include "i18n/text_keys.h"
 #include "settings/app_context.h"
+#include "settings/opt_in_ticks.h"
 #include "settings/settings_store.h"
 
 QString AddressToFetch(const QString& box_text) {
@@ -397,7 +397,7 @@ void DownloadSession::OnSaveFinished(const SaveOutcome& saved) {
 }
 
 void DownloadSession::SaveSubtitles(const QString& video_file) {
-  if (subtitles_.isEmpty() || RegRead(kSubtitlesValueKey).value_or(QString()) != u"1") return;
+  if (subtitles_.isEmpty() || !SubtitlesSavedOn()) return;
   const QString language = SubtitleLanguage(
       context_.settings != nullptr ? context_.settings->LanguageValue() : QString());
   if (const std::optional<SubtitleTrack> track = ChooseSubtitles(subtitles_, language)) {

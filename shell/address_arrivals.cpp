@@ -12,7 +12,7 @@
 #include "i18n/text_keys.h"
 #include "queue/arriving_address.h"
 #include "queue/queue_window.h"
-#include "settings/clipboard_watch.h"
+#include "settings/opt_in_ticks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "appearance/skin_files.h"
 #include "common/paths.h"
 #include "common/registry.h"
-#include "settings/clipboard_watch.h"
+#include "settings/opt_in_ticks.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "tests/support/test_context.h"

@@ -17,7 +17,7 @@
 #include "i18n/text_keys.h"
 #include "queue/main_window_adapter.h"
 #include "queue/queue_window.h"
-#include "settings/clipboard_watch.h"
+#include "settings/opt_in_ticks.h"
 #include "shell/main_window.h"
 #include "tests/queue/scripted_main_window.h"
 #include "tests/support/test_context.h"

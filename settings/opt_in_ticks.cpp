@@ -1,4 +1,4 @@
-#include "settings/clipboard_watch.h"
+#include "settings/opt_in_ticks.h"
 
 #include "common/registry.h"
 
@@ -13,4 +13,10 @@ bool ClipboardWatchOn() { return RegRead(kClipboardWatchKey).value_or(QString())
 bool SetClipboardWatchOn(bool on) {
   if (on == ClipboardWatchOn()) return true;
   return RegWrite(kClipboardWatchKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool SubtitlesSavedOn() { return RegRead(kSubtitlesValueKey).value_or(QString()) == u"1"; }
+
+bool SetSubtitlesSavedOn(bool on) {
+  return on ? RegWrite(kSubtitlesValueKey, QStringLiteral("1")) : RegDelete(kSubtitlesValueKey);
 }
