@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "common/web_address.h"
 #include "download/site_table.h"
 
 using namespace Qt::StringLiterals;
@@ -42,13 +43,7 @@ QString DecodeEntities(QString text) {
 QString SafeWebAddress(const QString& address) {
   const QString trimmed = address.trimmed();
   if (trimmed.isEmpty() || trimmed.size() > kMaxWebAddressLength) return QString();
-  QUrl url(trimmed, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-    return QString();
-  }
-  url.setUserInfo(QString());
-  return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+  return WebAddressWithoutUser(QUrl(trimmed, QUrl::StrictMode), QUrl::NormalizePathSegments);
 }
 
 QString PageThumbnail(const QString& page_text, const QString& page_address) {

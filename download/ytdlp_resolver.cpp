@@ -15,6 +15,7 @@
 
 #include "common/child_process.h"
 #include "common/paths.h"
+#include "common/web_address.h"
 #include "download/download_log.h"
 #include "download/file_transfer.h"
 #include "download/thumbnails.h"
@@ -33,11 +34,7 @@ constexpr qsizetype kMaxErrorBytes = 16 * 1024;
 constexpr qsizetype kMaxLineBytes = 64 * 1024;
 const QByteArray kProgressMark = "dunmora-progress ";
 
-bool IsHttpAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
-}
+bool IsHttpAddress(const QString& address) { return IsWebAddress(QUrl(address, QUrl::StrictMode)); }
 
 // "none" means the stream is absent; a missing codec is unknown and may be there.
 bool Has(const QJsonObject& format, const char* codec) {

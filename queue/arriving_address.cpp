@@ -1,15 +1,14 @@
 #include "queue/arriving_address.h"
 
+#include "common/web_address.h"
+
 namespace {
 
 // Longer is no page address anyone drags; it would only bloat descargas.txt.
 constexpr qsizetype kLongestAddress = 4096;
 
-QString Checked(QUrl url) {
-  if (!url.isValid() || url.host().isEmpty()) return QString();
-  if (url.scheme() != u"http" && url.scheme() != u"https") return QString();
-  url.setUserInfo(QString());
-  QString address = url.toString(QUrl::FullyEncoded);
+QString Checked(const QUrl& url) {
+  QString address = WebAddressWithoutUser(url);
   return address.size() <= kLongestAddress ? address : QString();
 }
 
